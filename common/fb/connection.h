@@ -1,0 +1,85 @@
+// A connection to a body's Firebird database, built from a parameter list like the
+// one the generator's start-up fills ("Database=...", "user_name=...", ...).
+//
+// Transactions: callers never start or commit one for each statement. A connection
+// keeps one read-committed transaction open and the layer commits it whenever the
+// rules' "each statement is committed on its own" would make a difference:
+//  - before a statement on another connection of the same visibility group names a
+//    table that this connection has written and not yet committed;
+//  - after every statement that changes the database's structure (ALTER, CREATE...);
+//  - when the owner calls commit() (at the end of a run, and at a stop).
+// A refused statement is undone on its own by the database; the rows before it stay.
+// Destroying a connection with unfinished work rolls that work back: owners that must
+// keep what was written call commit() first.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+struct ConnectParams {
+  std::string database;  // local path: embedded engine; "host:path" or "host/port:path": server
+  std::string user = "SYSDBA";
+  std::string password;  // never logged nor shown
+  int dialect = 1;
+  std::string charset = "NONE";
+
+  // Reads "Name=Value" lines (names without regard to case): Database, user_name,
+  // password, sqldialect, and lc_ctype/charset; other lines are ignored. A missing
+  // password takes defaultPassword().
+  static ConnectParams fromLines(const std::vector<std::string>& lines);
+};
+
+// The database password setting: the environment variable ISC_PASSWORD when set,
+// else the payroll product's documented default.
+std::string defaultPassword();
+
+namespace detail {
+struct ConnectionState;
+}
+
+class Statement;
+
+class Connection {
+ public:
+  // Attaches to an existing database. Throws db::Error with the database's message
+  // (wrong password, missing file, server down...).
+  static Connection attach(const ConnectParams& params);
+
+  // Creates a new database in the dialect of params, default character set NONE.
+  // forcedWrites false speeds up bulk creation of test and sample databases.
+  static Connection create(const ConnectParams& params, int pageSize = 8192, bool forcedWrites = true);
+
+  Connection(Connection&&) noexcept;
+  Connection& operator=(Connection&&) noexcept;
+  ~Connection();
+
+  // Runs a statement that takes no parameters and returns no rows.
+  void execute(std::string_view sql);
+
+  // Makes every write of this connection durable and visible to every other one.
+  void commit();
+  // Undoes the writes since the last commit.
+  void rollback();
+
+  // Catalogue lookups; names as the catalogue stores them (upper case for names
+  // created without quotes); the blanks that pad the catalogue do not count.
+  bool tableExists(std::string_view table);
+  bool columnExists(std::string_view table, std::string_view column);
+
+  int dialect() const;
+  const std::string& database() const;
+
+  // Puts two connections into one visibility group (see the header comment).
+  static void shareVisibility(Connection& a, Connection& b);
+
+ private:
+  friend class Statement;
+  explicit Connection(std::shared_ptr<detail::ConnectionState> state);
+  std::shared_ptr<detail::ConnectionState> state_;
+};
+
+}  // namespace db

@@ -1,0 +1,285 @@
+// The database layer against real databases, embedded and (when a server is
+// running for the tests) through the server.
+#include <gtest/gtest.h>
+
+#include "connection.h"
+#include "error.h"
+#include "statement.h"
+#include "test_database.h"
+
+using db::Connection;
+using db::Statement;
+using db::testing::Engine;
+
+namespace {
+
+class DatabaseTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    file_ = folder_.path() / "body.fdb";
+    Connection c = Connection::create(params());
+    c.execute("create table T (ID integer not null primary key, NAME varchar(10), CODE char(5), "
+              "AMOUNT double precision, WHEN_ date, MONEY numeric(15,2))");
+    c.commit();
+  }
+  db::ConnectParams params() const { return db::testing::paramsFor(GetParam(), file_); }
+  Connection attach() const { return Connection::attach(params()); }
+  static long count(Connection& c, const char* table) {
+    Statement st(c, std::string("select count(*) from ") + table);
+    st.openFirst();
+    return static_cast<long>(st.asInteger(0));
+  }
+
+  db::testing::TempFolder folder_;
+  std::filesystem::path file_;
+};
+
+TEST_P(DatabaseTest, DialectOneReadsDoubleQuotedTextAsLiterals) {
+  Connection c = attach();
+  EXPECT_EQ(c.dialect(), 1);
+  c.execute("insert into T (ID, NAME, CODE) values (1, \"quoted\", \"T\")");
+  Statement st(c, "select NAME from T where CODE = \"T\"");
+  ASSERT_TRUE(st.openFirst());
+  EXPECT_EQ(st.asText("name"), "quoted");
+  EXPECT_FALSE(st.next());
+}
+
+TEST_P(DatabaseTest, NamedParametersAreCaseInsensitiveAndMayRepeat) {
+  Connection c = attach();
+  Statement ins(c, "insert into T (ID, NAME, CODE) values (:Id, :Name, :NAME)");
+  ins.setInteger("ID", 7);
+  ins.setText("name", "ab");
+  EXPECT_EQ(ins.execute(), 1);
+  EXPECT_EQ(ins.parameterNames(), (std::vector<std::string>{"ID", "NAME"}));
+  EXPECT_THROW(ins.setText("MISSING", "x"), db::Error);
+
+  Statement sel(c, "select NAME, CODE from T where ID = :ID");
+  sel.setText("id", "7");  // text converted by the database, as every SIM value is passed
+  ASSERT_TRUE(sel.openFirst());
+  EXPECT_EQ(sel.asText(0), "ab");
+  EXPECT_EQ(sel.asText(1), "ab   ");  // CHAR keeps its trailing blanks
+}
+
+TEST_P(DatabaseTest, NullsReadAsTheDatasetsReadThem) {
+  Connection c = attach();
+  Statement ins(c, "insert into T (ID, NAME, CODE, AMOUNT, WHEN_) values (:ID, :NAME, :CODE, :AMOUNT, :WHEN_)");
+  ins.setInteger("ID", 1);
+  ins.setText("NAME", "first");
+  ins.setText("CODE", "X");
+  ins.setDouble("AMOUNT", 12.5);
+  ins.setDate("WHEN_", db::DateTime::fromDayFirstText("31/01/2024"));
+  ins.execute();
+  ins.clearParameters();  // nothing from the row before may leak into the next one
+  ins.setInteger("ID", 2);
+  ins.execute();
+
+  Statement sel(c, "select NAME, CODE, AMOUNT, WHEN_ from T order by ID");
+  ASSERT_TRUE(sel.openFirst());
+  EXPECT_EQ(sel.asNumber("AMOUNT"), 12.5);
+  ASSERT_TRUE(sel.asDate("WHEN_").has_value());
+  EXPECT_EQ(sel.asDate("WHEN_")->yyyymmdd(), "20240131");
+  ASSERT_TRUE(sel.next());
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(sel.isNull(i));
+  EXPECT_EQ(sel.asText("NAME"), "");
+  EXPECT_EQ(sel.asText("CODE"), "");
+  EXPECT_EQ(sel.asNumber("AMOUNT"), 0);
+  EXPECT_EQ(sel.asInteger("AMOUNT"), 0);
+  EXPECT_FALSE(sel.asDate("WHEN_").has_value());
+  EXPECT_FALSE(sel.next());
+}
+
+TEST_P(DatabaseTest, EightBitTextPassesUnchanged) {
+  Connection c = attach();
+  std::string bytes = "JOS\xC9 CONCEI\xC7\xC3O \x80\xFF";  // Windows-1252 bytes
+  Statement ins(c, "insert into T (ID, NAME) values (1, :N)");
+  ins.setText("N", bytes.substr(0, 10));
+  ins.execute();
+  Statement sel(c, "select NAME from T");
+  ASSERT_TRUE(sel.openFirst());
+  EXPECT_EQ(sel.asText(0), bytes.substr(0, 10));
+}
+
+TEST_P(DatabaseTest, TextThatIsNotANumberIsAConversionError) {
+  Connection c = attach();
+  c.execute("insert into T (ID, NAME, MONEY) values (1, '4A', 1234.5)");
+  Statement sel(c, "select NAME, MONEY from T");
+  ASSERT_TRUE(sel.openFirst());
+  EXPECT_THROW(sel.asInteger("NAME"), db::ConversionError);
+  EXPECT_THROW(sel.asNumber("NAME"), db::ConversionError);
+  EXPECT_DOUBLE_EQ(sel.asNumber("MONEY"), 1234.5);
+  EXPECT_EQ(sel.asText("MONEY"), "1234.5");
+}
+
+TEST_P(DatabaseTest, RefusedRowIsToldApartAndLeavesEarlierRowsIntact) {
+  Connection c = attach();
+  Statement ins(c, "insert into T (ID, NAME) values (:ID, :NAME)");
+  ins.setInteger("ID", 1);
+  ins.setText("NAME", "kept");
+  ins.execute();
+  try {
+    ins.setText("NAME", "again");
+    ins.execute();
+    FAIL() << "a second row with the same key was accepted";
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.isKeyViolation()) << e.what();
+    EXPECT_NE(std::string(e.what()).find("PRIMARY"), std::string::npos) << e.what();
+  }
+  try {
+    ins.setInteger("ID", 2);
+    ins.setText("NAME", "much too long for ten");
+    ins.execute();
+    FAIL() << "a value longer than its column was accepted";
+  } catch (const db::Error& e) {
+    EXPECT_FALSE(e.isKeyViolation()) << e.what();
+    EXPECT_FALSE(e.codes().empty());
+  }
+  ins.setInteger("ID", 3);
+  ins.setText("NAME", "after");
+  ins.execute();
+  c.commit();
+  Connection other = attach();
+  Statement sel(other, "select NAME from T order by ID");
+  std::vector<std::string> names;
+  for (sel.open(); sel.next();) names.push_back(sel.asText(0));
+  EXPECT_EQ(names, (std::vector<std::string>{"kept", "after"}));
+}
+
+TEST_P(DatabaseTest, EveryReadSeesEveryEarlierWriteOfTheOtherConnection) {
+  Connection payroll = attach();
+  Connection sim = attach();
+  Connection::shareVisibility(payroll, sim);
+  Connection outsider = attach();  // not in the group: sees only what was committed
+
+  Statement ins(sim, "insert into T (ID, NAME) values (:ID, 'x')");
+  ins.setInteger("ID", 1);
+  ins.execute();
+  EXPECT_EQ(count(outsider, "T"), 0) << "writes must be batched, not committed one by one";
+  EXPECT_EQ(count(payroll, "T"), 1);
+  EXPECT_EQ(count(outsider, "T"), 1);
+
+  // An update through the other connection of a row just written must not wait on
+  // the first connection's lock.
+  ins.setInteger("ID", 2);
+  ins.execute();
+  Statement upd(payroll, "update T set NAME = 'y' where ID = 2");
+  EXPECT_EQ(upd.execute(), 1);
+  EXPECT_EQ(count(sim, "T"), 2);
+}
+
+TEST_P(DatabaseTest, OpenCursorSurvivesTheOtherConnectionsCommit) {
+  Connection payroll = attach();
+  Connection sim = attach();
+  Connection::shareVisibility(payroll, sim);
+  for (int id = 1; id <= 3; ++id) payroll.execute("insert into T (ID) values (" + std::to_string(id) + ")");
+  payroll.execute("create table S (ID integer)");
+
+  Statement agents(payroll, "select ID from T order by ID");
+  agents.open();
+  std::vector<long> seen;
+  while (agents.next()) {
+    seen.push_back(static_cast<long>(agents.asInteger(0)));
+    payroll.execute("insert into S (ID) values (" + std::to_string(seen.back()) + ")");
+    Statement readBack(sim, "select count(*) from S");  // commits payroll's pending rows
+    ASSERT_TRUE(readBack.openFirst());
+    EXPECT_EQ(readBack.asInteger(0), static_cast<long>(seen.size()));
+  }
+  EXPECT_EQ(seen, (std::vector<long>{1, 2, 3}));
+}
+
+TEST_P(DatabaseTest, ColumnAddedOnOneConnectionIsUsableOnTheOther) {
+  Connection payroll = attach();
+  Connection sim = attach();
+  Connection::shareVisibility(payroll, sim);
+  sim.execute("insert into T (ID) values (1)");
+  EXPECT_FALSE(payroll.columnExists("T", "SETOR"));
+  payroll.execute("ALTER TABLE T ADD SETOR VARCHAR(3)");
+  EXPECT_TRUE(payroll.columnExists("T", "SETOR"));
+  EXPECT_TRUE(sim.columnExists("T", "SETOR"));
+  Statement ins(sim, "insert into T (ID, SETOR) values (2, :S)");
+  ins.setText("S", "001");
+  ins.execute();
+  EXPECT_EQ(count(payroll, "T"), 2);
+  EXPECT_TRUE(payroll.tableExists("T"));
+  EXPECT_FALSE(payroll.tableExists("RVQ010AY1"));
+}
+
+TEST_P(DatabaseTest, CommittedWorkStaysAndUncommittedWorkIsRolledBack) {
+  {
+    Connection c = attach();
+    c.execute("insert into T (ID) values (1)");
+    c.commit();  // what a run does at a stop
+    c.execute("insert into T (ID) values (2)");
+  }  // destroyed without commit: the second row is undone
+  Connection c = attach();
+  EXPECT_EQ(count(c, "T"), 1);
+}
+
+TEST_P(DatabaseTest, BadStatementCarriesTheDatabasesMessage) {
+  Connection c = attach();
+  try {
+    Statement st(c, "select * from RVQ001NOPE");
+    FAIL();
+  } catch (const db::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("RVQ001NOPE"), std::string::npos) << e.what();
+  }
+}
+
+std::string engineLabel(const ::testing::TestParamInfo<Engine>& param) {
+  return db::testing::engineName(param.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(db::testing::availableEngines()), engineLabel);
+
+TEST(Connect, MissingFileGivesTheDatabasesMessage) {
+  db::testing::TempFolder folder;
+  for (Engine engine : db::testing::availableEngines()) {
+    auto params = db::testing::paramsFor(engine, folder.path() / "missing.fdb");
+    try {
+      Connection::attach(params);
+      FAIL() << "attached to a missing file";
+    } catch (const db::Error& e) {
+      EXPECT_NE(std::string(e.what()).find("missing.fdb"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Connect, NotADatabaseFileIsRefused) {
+  db::testing::TempFolder folder;
+  auto file = folder.path() / "plain.fdb";
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("this is not a database", f);
+  std::fclose(f);
+  EXPECT_THROW(Connection::attach(db::testing::paramsFor(Engine::Embedded, file)), db::Error);
+}
+
+TEST(Connect, WrongPasswordIsRefusedByTheServer) {
+  auto engines = db::testing::availableEngines();
+  if (engines.size() < 2) GTEST_SKIP() << "no server for tests (ZANTRO_FB_SERVER unset)";
+  db::testing::TempFolder folder;
+  auto params = db::testing::paramsFor(Engine::Server, folder.path() / "pw.fdb");
+  Connection::create(params).commit();
+  params.password += "-wrong";
+  try {
+    Connection::attach(params);
+    FAIL() << "wrong password accepted";
+  } catch (const db::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("password"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find(params.password), std::string::npos) << "password shown";
+  }
+}
+
+TEST(Connect, ParameterLinesGiveTheConnection) {
+  auto p = db::ConnectParams::fromLines({"drivername=FIREBIRD", "Database=host/3055:/x/y.fdb", "password=abc",
+                                         "sqldialect=1", "user_name=sysdba", "trim char=False"});
+  EXPECT_EQ(p.database, "host/3055:/x/y.fdb");
+  EXPECT_EQ(p.password, "abc");
+  EXPECT_EQ(p.user, "sysdba");
+  EXPECT_EQ(p.dialect, 1);
+  auto q = db::ConnectParams::fromLines({"Database="});
+  EXPECT_EQ(q.database, "");
+  EXPECT_EQ(q.password, db::defaultPassword());
+  EXPECT_THROW(Connection::attach(q), db::Error);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "sql_text.h"
+
+#include "text.h"
+
+namespace db::sql {
+
+namespace {
+
+bool isWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isWordChar(char c) { return isWordStart(c) || (c >= '0' && c <= '9') || c == '$'; }
+
+// Calls onCode(pos) for each character outside quotes and comments and returns the
+// length of the skipped run for quotes/comments. Shared by the three readers.
+template <typename OnCode>
+void scan(std::string_view s, OnCode onCode) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == '\'' || c == '"') {
+      std::size_t j = i + 1;
+      while (j < s.size()) {
+        if (s[j] == c) {
+          if (j + 1 < s.size() && s[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      i = j + 1;
+      continue;
+    }
+    if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+      while (i < s.size() && s[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      std::size_t end = s.find("*/", i + 2);
+      i = end == std::string_view::npos ? s.size() : end + 2;
+      continue;
+    }
+    i = onCode(i);
+  }
+}
+
+}  // namespace
+
+Positional toPositional(std::string_view sql) {
+  Positional out;
+  out.text.reserve(sql.size());
+  std::size_t copied = 0;
+  scan(sql, [&](std::size_t i) -> std::size_t {
+    if (sql[i] == ':' && i + 1 < sql.size() && isWordStart(sql[i + 1])) {
+      std::size_t j = i + 1;
+      while (j < sql.size() && isWordChar(sql[j])) ++j;
+      out.text.append(sql.substr(copied, i - copied));
+      out.text.push_back('?');
+      out.names.push_back(text::asciiUpper(sql.substr(i + 1, j - i - 1)));
+      copied = j;
+      return j;
+    }
+    if (isWordChar(sql[i])) {  // skip whole words so "a:b" inside a name cannot start a parameter
+      std::size_t j = i;
+      while (j < sql.size() && isWordChar(sql[j])) ++j;
+      return j;
+    }
+    return i + 1;
+  });
+  out.text.append(sql.substr(copied));
+  return out;
+}
+
+std::vector<std::string> words(std::string_view sql) {
+  std::vector<std::string> out;
+  scan(sql, [&](std::size_t i) -> std::size_t {
+    if (!isWordChar(sql[i])) return i + 1;
+    std::size_t j = i;
+    while (j < sql.size() && isWordChar(sql[j])) ++j;
+    if (isWordStart(sql[i])) out.push_back(text::asciiUpper(sql.substr(i, j - i)));
+    return j;
+  });
+  return out;
+}
+
+std::string writtenTable(std::string_view sql) {
+  std::vector<std::string> w = words(sql);
+  auto at = [&](std::size_t k) -> std::string { return k < w.size() ? w[k] : std::string(); };
+  if (at(0) == "INSERT" && at(1) == "INTO") return at(2);
+  if (at(0) == "UPDATE" && at(1) == "OR" && at(2) == "INSERT" && at(3) == "INTO") return at(4);
+  if (at(0) == "UPDATE") return at(1);
+  if (at(0) == "DELETE" && at(1) == "FROM") return at(2);
+  if (at(0) == "MERGE" && at(1) == "INTO") return at(2);
+  return {};
+}
+
+}  // namespace db::sql

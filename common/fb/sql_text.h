@@ -1,0 +1,27 @@
+// Reading of statement text that the layer needs before the database sees it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db::sql {
+
+// A statement with named parameters (":NAME") rewritten to positional ones ("?").
+// Names are upper-cased; a name that appears twice has two positions. Quoted texts
+// (single or double quotes) and comments are left alone.
+struct Positional {
+  std::string text;
+  std::vector<std::string> names;  // one entry per "?", in order
+};
+Positional toPositional(std::string_view sql);
+
+// Every identifier-like word of the statement outside quotes and comments,
+// upper-cased: a superset of the tables it reads or writes.
+std::vector<std::string> words(std::string_view sql);
+
+// The table that an INSERT, UPDATE, DELETE, MERGE or UPDATE OR INSERT writes,
+// upper-cased; empty when the statement writes no single named table.
+std::string writtenTable(std::string_view sql);
+
+}  // namespace db::sql

@@ -1,0 +1,35 @@
+#include "sql_text.h"
+
+#include <gtest/gtest.h>
+
+using db::sql::toPositional;
+
+TEST(SqlText, NamedParametersBecomePositional) {
+  struct Case {
+    const char* sql;
+    const char* text;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"insert into T (A, B) values (:PARAM, :parB)", "insert into T (A, B) values (?, ?)", {"PARAM", "PARB"}},
+      {"select * from T where a = :x or b = :X", "select * from T where a = ? or b = ?", {"X", "X"}},
+      // quoted texts and comments keep their colons
+      {"select ':no', \":no\" from T where a=:yes -- :no\n and b=:y2",
+       "select ':no', \":no\" from T where a=? -- :no\n and b=?", {"YES", "Y2"}},
+      {"select 'it''s :no' from T /* :no */ where c = :c", "select 'it''s :no' from T /* :no */ where c = ?", {"C"}},
+      {"select 1 from rdb$database", "select 1 from rdb$database", {}},
+  };
+  for (const auto& c : cases) {
+    auto p = toPositional(c.sql);
+    EXPECT_EQ(p.text, c.text) << c.sql;
+    EXPECT_EQ(p.names, c.names) << c.sql;
+  }
+}
+
+TEST(SqlText, WrittenTableAndWords) {
+  EXPECT_EQ(db::sql::writtenTable("INSERT INTO SIMAP (AM) VALUES (:PARAM)"), "SIMAP");
+  EXPECT_EQ(db::sql::writtenTable("  update BENEFICIO set X = \"T\""), "BENEFICIO");
+  EXPECT_EQ(db::sql::writtenTable("delete from simaf where AM = '202401'"), "SIMAF");
+  EXPECT_EQ(db::sql::writtenTable("select * from simaf"), "");
+  auto w = db::sql::words("SELECT vlitemremu FROM SIMAF WHERE x = 'SIMAP' -- SIMDS");
+  EXPECT_EQ(w, (std::vector<std::string>{"SELECT", "VLITEMREMU", "FROM", "SIMAF", "WHERE", "X"}));
+}

@@ -1,0 +1,607 @@
+#include "statement.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "firebird_api.h"
+#include "sql_text.h"
+#include "text.h"
+
+using namespace Firebird;
+
+namespace db {
+
+namespace detail {
+
+struct Param {
+  enum class Kind { Null, Text, Double, Integer, Date } kind = Kind::Null;
+  std::string textValue;
+  double doubleValue = 0;
+  std::int64_t integerValue = 0;
+  DateTime dateValue;
+};
+
+// The shape of one input message: a type and a length per position.
+struct InputShape {
+  std::vector<std::pair<unsigned, unsigned>> fields;
+  bool operator==(const InputShape&) const = default;
+};
+
+struct OutputColumn {
+  std::string name;  // alias, upper case as the database gives it
+  unsigned type = 0;
+  int scale = 0;
+  unsigned length = 0;
+  unsigned offset = 0;
+  unsigned nullOffset = 0;
+  int subType = 0;
+};
+
+struct StatementState {
+  std::shared_ptr<ConnectionState> conn;
+  std::string sql;
+  std::vector<std::string> positionNames;  // one per "?"
+  std::vector<std::string> distinctNames;
+  std::unordered_map<std::string, std::vector<unsigned>> positionsOf;  // upper-case name → positions
+  std::vector<Param> params;  // by distinct name index
+  std::vector<unsigned> paramOfPosition;
+  std::vector<std::string> words;
+  std::string writtenTable;
+  unsigned type = 0;  // isc_info_sql_stmt_*
+  IStatement* statement = nullptr;
+
+  IMessageMetadata* inMeta = nullptr;
+  InputShape inShape;
+  std::vector<unsigned char> inBuffer;
+
+  IMessageMetadata* outMeta = nullptr;
+  std::vector<OutputColumn> columns;
+  std::vector<unsigned char> outBuffer;
+  IResultSet* cursor = nullptr;
+  bool onRow = false;
+
+  ~StatementState() {
+    ThrowStatusWrapper& st = conn->status.wrapper;
+    closeCursor();
+    if (statement) {
+      try {
+        statement->free(&st);
+      } catch (const FbException&) {
+        statement->release();
+      }
+    }
+    if (inMeta) inMeta->release();
+    if (outMeta) outMeta->release();
+  }
+
+  void closeCursor() noexcept {
+    onRow = false;
+    if (!cursor) return;
+    try {
+      cursor->close(&conn->status.wrapper);
+    } catch (const FbException&) {
+      cursor->release();
+    }
+    cursor = nullptr;
+  }
+
+  Param& param(std::string_view name) {
+    auto it = positionsOf.find(text::asciiUpper(name));
+    if (it == positionsOf.end())
+      throw Error("Parameter '" + std::string(name) + "' not found in statement: " + sql);
+    return params[paramOfPosition[it->second.front()]];
+  }
+
+  void buildInput();
+  void readColumns();
+};
+
+namespace {
+
+unsigned roundUpLength(std::size_t n) {
+  unsigned len = 32;
+  while (len < n) len *= 2;
+  return len;
+}
+
+}  // namespace
+
+void StatementState::buildInput() {
+  InputShape shape;
+  shape.fields.reserve(positionNames.size());
+  for (unsigned pos = 0; pos < positionNames.size(); ++pos) {
+    const Param& p = params[paramOfPosition[pos]];
+    switch (p.kind) {
+      case Param::Kind::Null:
+        shape.fields.emplace_back(SQL_VARYING + 1, 1u);
+        break;
+      case Param::Kind::Text:
+        shape.fields.emplace_back(SQL_VARYING + 1, roundUpLength(p.textValue.size()));
+        break;
+      case Param::Kind::Double:
+        shape.fields.emplace_back(SQL_DOUBLE + 1, 8u);
+        break;
+      case Param::Kind::Integer:
+        shape.fields.emplace_back(SQL_INT64 + 1, 8u);
+        break;
+      case Param::Kind::Date:
+        shape.fields.emplace_back(SQL_TIMESTAMP + 1, 8u);
+        break;
+    }
+  }
+  ThrowStatusWrapper& st = conn->status.wrapper;
+  if (!inMeta || !(shape == inShape)) {
+    if (inMeta) {
+      inMeta->release();
+      inMeta = nullptr;
+    }
+    IMetadataBuilder* builder = master()->getMetadataBuilder(&st, static_cast<unsigned>(shape.fields.size()));
+    try {
+      for (unsigned i = 0; i < shape.fields.size(); ++i) {
+        builder->setType(&st, i, shape.fields[i].first);
+        builder->setLength(&st, i, shape.fields[i].second);
+        if ((shape.fields[i].first & ~1u) == SQL_VARYING) builder->setCharSet(&st, i, 0);  // NONE
+        if ((shape.fields[i].first & ~1u) == SQL_INT64) builder->setScale(&st, i, 0);
+      }
+      inMeta = builder->getMetadata(&st);
+    } catch (...) {
+      builder->release();
+      throw;
+    }
+    builder->release();
+    inShape = std::move(shape);
+    inBuffer.assign(inMeta->getMessageLength(&st), 0);
+  }
+  for (unsigned pos = 0; pos < positionNames.size(); ++pos) {
+    const Param& p = params[paramOfPosition[pos]];
+    unsigned char* data = inBuffer.data() + inMeta->getOffset(&st, pos);
+    auto* isNull = reinterpret_cast<short*>(inBuffer.data() + inMeta->getNullOffset(&st, pos));
+    *isNull = p.kind == Param::Kind::Null ? -1 : 0;
+    switch (p.kind) {
+      case Param::Kind::Null:
+        break;
+      case Param::Kind::Text: {
+        auto len = static_cast<unsigned short>(p.textValue.size());
+        std::memcpy(data, &len, sizeof len);
+        std::memcpy(data + sizeof len, p.textValue.data(), p.textValue.size());
+        break;
+      }
+      case Param::Kind::Double:
+        std::memcpy(data, &p.doubleValue, sizeof p.doubleValue);
+        break;
+      case Param::Kind::Integer:
+        std::memcpy(data, &p.integerValue, sizeof p.integerValue);
+        break;
+      case Param::Kind::Date: {
+        ISC_TIMESTAMP ts;
+        ts.timestamp_date = util()->encodeDate(static_cast<unsigned>(p.dateValue.year),
+                                               static_cast<unsigned>(p.dateValue.month),
+                                               static_cast<unsigned>(p.dateValue.day));
+        ts.timestamp_time = util()->encodeTime(
+            static_cast<unsigned>(p.dateValue.hour), static_cast<unsigned>(p.dateValue.minute),
+            static_cast<unsigned>(p.dateValue.second), static_cast<unsigned>(p.dateValue.millisecond) * 10);
+        std::memcpy(data, &ts, sizeof ts);
+        break;
+      }
+    }
+  }
+}
+
+void StatementState::readColumns() {
+  ThrowStatusWrapper& st = conn->status.wrapper;
+  outMeta = statement->getOutputMetadata(&st);
+  unsigned count = outMeta->getCount(&st);
+  columns.resize(count);
+  for (unsigned i = 0; i < count; ++i) {
+    OutputColumn& c = columns[i];
+    const char* alias = outMeta->getAlias(&st, i);
+    const char* field = outMeta->getField(&st, i);
+    c.name = text::asciiUpper(text::trimRight(alias && *alias ? alias : field ? field : ""));
+    c.type = outMeta->getType(&st, i) & ~1u;
+    c.scale = outMeta->getScale(&st, i);
+    c.length = outMeta->getLength(&st, i);
+    c.offset = outMeta->getOffset(&st, i);
+    c.nullOffset = outMeta->getNullOffset(&st, i);
+    c.subType = outMeta->getSubType(&st, i);
+  }
+  outBuffer.assign(outMeta->getMessageLength(&st), 0);
+}
+
+}  // namespace detail
+
+using detail::Param;
+
+Statement::Statement(Connection& connection, std::string_view sql) : state_(std::make_unique<detail::StatementState>()) {
+  auto& s = *state_;
+  s.conn = connection.state_;
+  s.sql = std::string(sql);
+  sql::Positional positional = sql::toPositional(sql);
+  s.positionNames = positional.names;
+  for (unsigned pos = 0; pos < s.positionNames.size(); ++pos) {
+    const std::string& name = s.positionNames[pos];
+    auto it = s.positionsOf.find(name);
+    if (it == s.positionsOf.end()) {
+      s.distinctNames.push_back(name);
+      s.params.emplace_back();
+      s.positionsOf[name] = {pos};
+      s.paramOfPosition.push_back(static_cast<unsigned>(s.params.size() - 1));
+    } else {
+      it->second.push_back(pos);
+      s.paramOfPosition.push_back(s.paramOfPosition[it->second.front()]);
+    }
+  }
+  s.words = sql::words(sql);
+  s.writtenTable = sql::writtenTable(sql);
+  ThrowStatusWrapper& st = s.conn->status.wrapper;
+  try {
+    s.statement = s.conn->attachment->prepare(&st, s.conn->transaction(), 0, positional.text.c_str(),
+                                              static_cast<unsigned>(s.conn->dialect),
+                                              IStatement::PREPARE_PREFETCH_METADATA);
+    s.type = s.statement->getType(&st);
+    s.readColumns();
+  } catch (const FbException& e) {
+    detail::rethrow(e);
+  }
+}
+
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+Statement::~Statement() = default;
+
+void Statement::setText(std::string_view name, std::string_view value) {
+  if (value.size() > 32765) throw Error("Value of parameter '" + std::string(name) + "' is too long");
+  Param& p = state_->param(name);
+  p.kind = Param::Kind::Text;
+  p.textValue.assign(value);
+}
+
+void Statement::setDouble(std::string_view name, double value) {
+  Param& p = state_->param(name);
+  p.kind = Param::Kind::Double;
+  p.doubleValue = value;
+}
+
+void Statement::setInteger(std::string_view name, std::int64_t value) {
+  Param& p = state_->param(name);
+  p.kind = Param::Kind::Integer;
+  p.integerValue = value;
+}
+
+void Statement::setDate(std::string_view name, const DateTime& value) {
+  if (!DateTime::isValidDate(value.year, value.month, value.day))
+    throw ConversionError("Invalid date for parameter '" + std::string(name) + "'");
+  Param& p = state_->param(name);
+  p.kind = Param::Kind::Date;
+  p.dateValue = value;
+}
+
+void Statement::setNull(std::string_view name) { state_->param(name).kind = Param::Kind::Null; }
+
+void Statement::clearParameters() {
+  for (Param& p : state_->params) p.kind = Param::Kind::Null;
+}
+
+bool Statement::hasParameter(std::string_view name) const {
+  return state_->positionsOf.count(text::asciiUpper(name)) > 0;
+}
+
+const std::vector<std::string>& Statement::parameterNames() const { return state_->distinctNames; }
+
+long Statement::execute() {
+  auto& s = *state_;
+  s.closeCursor();
+  const bool changesStructure = s.type == isc_info_sql_stmt_ddl;
+  s.conn->prepareToUse(s.words, changesStructure);
+  ThrowStatusWrapper& st = s.conn->status.wrapper;
+  long affected = 0;
+  try {
+    s.buildInput();
+    ITransaction* tra = s.conn->transaction();
+    if (s.type == isc_info_sql_stmt_select || s.type == isc_info_sql_stmt_select_for_upd) {
+      // A select run for its effect only: open and close.
+      IResultSet* rs = s.statement->openCursor(&st, tra, s.inMeta, s.inBuffer.data(), s.outMeta, 0);
+      rs->close(&st);
+      return 0;
+    }
+    s.statement->execute(&st, tra, s.inMeta, s.inBuffer.data(), s.columns.empty() ? nullptr : s.outMeta,
+                         s.columns.empty() ? nullptr : s.outBuffer.data());
+    if (s.type == isc_info_sql_stmt_insert || s.type == isc_info_sql_stmt_update ||
+        s.type == isc_info_sql_stmt_delete) {
+      affected = static_cast<long>(s.statement->getAffectedRecords(&st));
+    }
+  } catch (const FbException& e) {
+    detail::rethrow(e);
+  }
+  if (changesStructure) {
+    s.conn->noteWrite("");
+    s.conn->commitRetaining();
+  } else if (s.type != isc_info_sql_stmt_select) {
+    s.conn->noteWrite(s.writtenTable);
+  }
+  return affected;
+}
+
+void Statement::open() {
+  auto& s = *state_;
+  s.closeCursor();
+  if (s.type != isc_info_sql_stmt_select && s.type != isc_info_sql_stmt_select_for_upd &&
+      s.type != isc_info_sql_stmt_exec_procedure)
+    throw Error("Statement returns no rows: " + s.sql);
+  s.conn->prepareToUse(s.words, false);
+  ThrowStatusWrapper& st = s.conn->status.wrapper;
+  try {
+    s.buildInput();
+    s.cursor = s.statement->openCursor(&st, s.conn->transaction(), s.inMeta, s.inBuffer.data(), s.outMeta, 0);
+  } catch (const FbException& e) {
+    detail::rethrow(e);
+  }
+}
+
+bool Statement::next() {
+  auto& s = *state_;
+  if (!s.cursor) return false;
+  try {
+    s.onRow = s.cursor->fetchNext(&s.conn->status.wrapper, s.outBuffer.data()) == IStatus::RESULT_OK;
+  } catch (const FbException& e) {
+    s.closeCursor();
+    detail::rethrow(e);
+  }
+  if (!s.onRow) s.closeCursor();
+  return s.onRow;
+}
+
+void Statement::close() { state_->closeCursor(); }
+bool Statement::isOpen() const { return state_->cursor != nullptr; }
+
+bool Statement::openFirst() {
+  open();
+  return next();
+}
+
+int Statement::columnCount() const { return static_cast<int>(state_->columns.size()); }
+
+const std::string& Statement::columnName(int index) const { return state_->columns.at(static_cast<std::size_t>(index)).name; }
+
+int Statement::columnIndex(std::string_view name) const {
+  std::string upper = text::asciiUpper(name);
+  const auto& cols = state_->columns;
+  for (std::size_t i = 0; i < cols.size(); ++i)
+    if (cols[i].name == upper) return static_cast<int>(i);
+  return -1;
+}
+
+int Statement::column(std::string_view name) const {
+  int i = columnIndex(name);
+  if (i < 0) throw Error("Column '" + std::string(name) + "' not found in: " + state_->sql);
+  return i;
+}
+
+namespace {
+
+const detail::OutputColumn& checkedColumn(const detail::StatementState& s, int index) {
+  if (!s.onRow) throw Error("No current row: " + s.sql);
+  if (index < 0 || static_cast<std::size_t>(index) >= s.columns.size())
+    throw Error("Column index " + std::to_string(index) + " out of range: " + s.sql);
+  return s.columns[static_cast<std::size_t>(index)];
+}
+
+bool columnIsNull(const detail::StatementState& s, const detail::OutputColumn& c) {
+  short flag;
+  std::memcpy(&flag, s.outBuffer.data() + c.nullOffset, sizeof flag);
+  return flag != 0;
+}
+
+template <typename T>
+T load(const unsigned char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+double scaled(std::int64_t v, int scale) {
+  return scale == 0 ? static_cast<double>(v) : static_cast<double>(v) * std::pow(10.0, scale);
+}
+
+std::string scaledText(std::int64_t v, int scale) {
+  if (scale >= 0) return std::to_string(v);
+  std::string digits = std::to_string(v < 0 ? -v : v);
+  auto places = static_cast<std::size_t>(-scale);
+  while (digits.size() <= places) digits.insert(digits.begin(), '0');
+  digits.insert(digits.end() - static_cast<long>(places), '.');
+  return (v < 0 ? "-" : "") + digits;
+}
+
+DateTime decodeTimestamp(ISC_DATE date, ISC_TIME time) {
+  unsigned y = 0, m = 0, d = 0, hh = 0, mi = 0, ss = 0, frac = 0;
+  detail::util()->decodeDate(date, &y, &m, &d);
+  detail::util()->decodeTime(time, &hh, &mi, &ss, &frac);
+  DateTime r;
+  r.year = static_cast<int>(y);
+  r.month = static_cast<int>(m);
+  r.day = static_cast<int>(d);
+  r.hour = static_cast<int>(hh);
+  r.minute = static_cast<int>(mi);
+  r.second = static_cast<int>(ss);
+  r.millisecond = static_cast<int>(frac / 10);
+  return r;
+}
+
+std::string readBlob(detail::StatementState& s, ISC_QUAD id) {
+  ThrowStatusWrapper& st = s.conn->status.wrapper;
+  std::string out;
+  IBlob* blob = nullptr;
+  try {
+    blob = s.conn->attachment->openBlob(&st, s.conn->transaction(), &id, 0, nullptr);
+    char buf[16384];
+    for (;;) {
+      unsigned got = 0;
+      int rc = blob->getSegment(&st, sizeof buf, buf, &got);
+      if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+        out.append(buf, got);
+      else
+        break;
+    }
+    blob->close(&st);
+  } catch (const FbException& e) {
+    if (blob) blob->release();
+    detail::rethrow(e);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool Statement::isNull(int index) const {
+  const auto& c = checkedColumn(*state_, index);
+  return columnIsNull(*state_, c);
+}
+
+std::string Statement::asText(int index) const {
+  auto& s = *state_;
+  const auto& c = checkedColumn(s, index);
+  if (columnIsNull(s, c)) return {};
+  const unsigned char* p = s.outBuffer.data() + c.offset;
+  switch (c.type) {
+    case SQL_TEXT:
+      return std::string(reinterpret_cast<const char*>(p), c.length);
+    case SQL_VARYING:
+      return std::string(reinterpret_cast<const char*>(p) + 2, load<unsigned short>(p));
+    case SQL_SHORT:
+      return scaledText(load<short>(p), c.scale);
+    case SQL_LONG:
+      return scaledText(load<int>(p), c.scale);
+    case SQL_INT64:
+      return scaledText(load<std::int64_t>(p), c.scale);
+    case SQL_FLOAT:
+      return formatNumber(load<float>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      return formatNumber(load<double>(p));
+    case SQL_TIMESTAMP: {
+      auto ts = load<ISC_TIMESTAMP>(p);
+      return decodeTimestamp(ts.timestamp_date, ts.timestamp_time).text();
+    }
+    case SQL_TYPE_DATE:
+      return decodeTimestamp(load<ISC_DATE>(p), 0).text();
+    case SQL_TYPE_TIME: {
+      DateTime t = decodeTimestamp(0, load<ISC_TIME>(p));
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+      return buf;
+    }
+    case SQL_BOOLEAN:
+      return *p ? "True" : "False";
+    case SQL_BLOB:
+      return readBlob(s, load<ISC_QUAD>(p));
+    default:
+      throw Error("Column '" + c.name + "' has a type the layer cannot read (" + std::to_string(c.type) + ")");
+  }
+}
+
+double Statement::asNumber(int index) const {
+  auto& s = *state_;
+  const auto& c = checkedColumn(s, index);
+  if (columnIsNull(s, c)) return 0;
+  const unsigned char* p = s.outBuffer.data() + c.offset;
+  switch (c.type) {
+    case SQL_SHORT:
+      return scaled(load<short>(p), c.scale);
+    case SQL_LONG:
+      return scaled(load<int>(p), c.scale);
+    case SQL_INT64:
+      return scaled(load<std::int64_t>(p), c.scale);
+    case SQL_FLOAT:
+      return load<float>(p);
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      return load<double>(p);
+    case SQL_BOOLEAN:
+      return *p ? 1 : 0;
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE: {
+      auto d = asDate(index);
+      return d ? static_cast<double>(d->dayNumber()) : 0;
+    }
+    default:
+      return parseNumber(asText(index));
+  }
+}
+
+std::int64_t Statement::asInteger(int index) const {
+  auto& s = *state_;
+  const auto& c = checkedColumn(s, index);
+  if (columnIsNull(s, c)) return 0;
+  const unsigned char* p = s.outBuffer.data() + c.offset;
+  switch (c.type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      if (c.scale == 0 && c.type == SQL_SHORT) return load<short>(p);
+      if (c.scale == 0 && c.type == SQL_LONG) return load<int>(p);
+      if (c.scale == 0 && c.type == SQL_INT64) return load<std::int64_t>(p);
+      return static_cast<std::int64_t>(std::nearbyint(asNumber(index)));  // to even on a half
+    case SQL_BOOLEAN:
+      return *p ? 1 : 0;
+    default:
+      return parseInteger(asText(index));
+  }
+}
+
+std::optional<DateTime> Statement::asDate(int index) const {
+  auto& s = *state_;
+  const auto& c = checkedColumn(s, index);
+  if (columnIsNull(s, c)) return std::nullopt;
+  const unsigned char* p = s.outBuffer.data() + c.offset;
+  switch (c.type) {
+    case SQL_TIMESTAMP: {
+      auto ts = load<ISC_TIMESTAMP>(p);
+      return decodeTimestamp(ts.timestamp_date, ts.timestamp_time);
+    }
+    case SQL_TYPE_DATE:
+      return decodeTimestamp(load<ISC_DATE>(p), 0);
+    default: {
+      std::string t = text::trim(asText(index));
+      if (t.empty()) return std::nullopt;
+      return DateTime::fromDayFirstText(t);
+    }
+  }
+}
+
+const std::string& Statement::sql() const { return state_->sql; }
+
+std::int64_t parseInteger(std::string_view textValue) {
+  std::string t = text::trim(textValue);
+  std::string_view v = t;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  std::int64_t out = 0;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  if (v.empty() || ec != std::errc() || p != v.data() + v.size())
+    throw ConversionError("'" + std::string(textValue) + "' is not a valid integer value");
+  return out;
+}
+
+double parseNumber(std::string_view textValue) {
+  std::string t = text::trim(textValue);
+  for (char& c : t)
+    if (c == ',') c = '.';
+  std::string_view v = t;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  double out = 0;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  if (v.empty() || ec != std::errc() || p != v.data() + v.size())
+    throw ConversionError("'" + std::string(textValue) + "' is not a valid floating point value");
+  return out;
+}
+
+std::string formatNumber(double value) {
+  char buf[64];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, p) : std::to_string(value);
+}
+
+}  // namespace db

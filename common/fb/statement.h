@@ -1,0 +1,91 @@
+// A prepared statement with named parameters (":NAME", matched without regard to
+// case; a name may appear more than once) and, for selects, a cursor over its rows.
+//
+// Parameters start NULL and keep their value between executions until set again or
+// cleared. Columns are read the way the payroll product's datasets read them:
+// as text NULL is empty and CHAR values keep their trailing blanks; as a number or
+// integer NULL is 0; as a date NULL stays empty (std::nullopt).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "connection.h"
+#include "datetime.h"
+
+namespace db {
+
+namespace detail {
+struct StatementState;
+}
+
+class Statement {
+ public:
+  // Prepares sql in the connection's dialect. Throws db::Error on a bad statement.
+  Statement(Connection& connection, std::string_view sql);
+  Statement(Statement&&) noexcept;
+  Statement& operator=(Statement&&) noexcept;
+  ~Statement();
+
+  // Parameters. Setting a name the statement does not have throws db::Error.
+  void setText(std::string_view name, std::string_view value);
+  void setDouble(std::string_view name, double value);
+  void setInteger(std::string_view name, std::int64_t value);
+  void setDate(std::string_view name, const DateTime& value);
+  void setNull(std::string_view name);
+  void clearParameters();  // every parameter NULL
+  bool hasParameter(std::string_view name) const;
+  const std::vector<std::string>& parameterNames() const;  // distinct, upper case, in first-use order
+
+  // Runs a statement that returns no rows; returns the number of rows it changed.
+  long execute();
+
+  // Opens the cursor (closing an open one first); next() moves to the next row and
+  // returns false after the last. A statement that is not a select throws db::Error.
+  void open();
+  bool next();
+  void close();
+  bool isOpen() const;
+
+  // Opens, reads the first row and keeps the cursor there: true when there is one.
+  bool openFirst();
+
+  // Columns of the current row. Names are matched without regard to case (the
+  // column's alias when it has one). An unknown name throws db::Error.
+  int columnCount() const;
+  const std::string& columnName(int index) const;
+  int columnIndex(std::string_view name) const;  // -1 when absent
+  bool isNull(int index) const;
+  std::string asText(int index) const;
+  double asNumber(int index) const;          // text that is not a number: ConversionError
+  std::int64_t asInteger(int index) const;   // text that is not an integer: ConversionError
+  std::optional<DateTime> asDate(int index) const;
+
+  bool isNull(std::string_view name) const { return isNull(column(name)); }
+  std::string asText(std::string_view name) const { return asText(column(name)); }
+  double asNumber(std::string_view name) const { return asNumber(column(name)); }
+  std::int64_t asInteger(std::string_view name) const { return asInteger(column(name)); }
+  std::optional<DateTime> asDate(std::string_view name) const { return asDate(column(name)); }
+
+  // The index of a column that must exist.
+  int column(std::string_view name) const;
+
+  const std::string& sql() const;
+
+ private:
+  std::unique_ptr<detail::StatementState> state_;
+};
+
+// Reads text as an integer the way the payroll product does: blanks around allowed,
+// an optional sign, digits only. Throws ConversionError.
+std::int64_t parseInteger(std::string_view text);
+// Reads text as a number ('.' or ',' as decimal separator). Throws ConversionError.
+double parseNumber(std::string_view text);
+// Shortest text that reads back as the same double, with '.'.
+std::string formatNumber(double value);
+
+}  // namespace db

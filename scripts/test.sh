@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The whole test suite: installs what it needs, builds twice (normal, and with
+# AddressSanitizer + UBSan), starts a private Firebird server on 127.0.0.1 for the
+# tests that go over TCP, runs every test on both builds, and stops the server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+# The server's SYSDBA password is a setting; without one, a fresh random password
+# is made for this run only.
+if [ -z "${ISC_PASSWORD:-}" ]; then
+  ISC_PASSWORD="$(od -An -tx1 -N12 /dev/urandom | tr -d ' \n')"
+fi
+export ISC_PASSWORD
+
+scripts/build.sh
+scripts/build.sh asan
+
+export ZANTRO_FB_PORT="${ZANTRO_FB_PORT:-3055}"
+export ZANTRO_FB_STATE="${ZANTRO_FB_STATE:-/tmp/zantro-fb-test}"
+scripts/firebird-server.sh start
+trap 'scripts/firebird-server.sh stop' EXIT
+export ZANTRO_FB_SERVER="127.0.0.1/${ZANTRO_FB_PORT}"
+export QT_QPA_PLATFORM=offscreen
+
+jobs=$(nproc 2>/dev/null || echo 2)
+status=0
+echo "== tests: normal build"
+ctest --test-dir build --output-on-failure -j"$jobs" || status=1
+echo "== tests: AddressSanitizer + UBSan build"
+ctest --test-dir build-asan --output-on-failure -j"$jobs" || status=1
+exit $status
