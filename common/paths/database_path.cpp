@@ -1,0 +1,71 @@
+#include "database_path.h"
+
+#include "path_text.h"
+#include "text.h"
+
+namespace paths {
+
+namespace {
+
+// True for "host" or "host/port" (each part non-empty, no other '/' or '\').
+bool isHostWithOptionalPort(std::string_view prefix) {
+  if (prefix.empty() || prefix.find('\\') != std::string_view::npos) return false;
+  std::size_t slash = prefix.find('/');
+  if (slash == std::string_view::npos) return true;
+  std::string_view host = prefix.substr(0, slash), port = prefix.substr(slash + 1);
+  return !host.empty() && !port.empty() && port.find('/') == std::string_view::npos;
+}
+
+// The host of a server prefix, without its port or service.
+std::string_view hostOf(std::string_view server) {
+  if (!server.empty() && server.front() == '[') return server.substr(0, server.find(']') + 1);
+  return server.substr(0, server.find('/'));
+}
+
+}  // namespace
+
+DatabaseLocation splitServerPrefix(std::string_view databasePath) {
+  const DatabaseLocation plain{"", std::string(databasePath)};
+  if (driveOf(databasePath)) return plain;
+  std::size_t colon;
+  if (!databasePath.empty() && databasePath.front() == '[') {
+    std::size_t close = databasePath.find(']');
+    if (close == std::string_view::npos) return plain;
+    colon = databasePath.find(':', close);
+    if (colon == std::string_view::npos) return plain;
+    std::string_view port = databasePath.substr(close + 1, colon - close - 1);
+    bool portOk = port.empty() || (port.size() > 1 && port.front() == '/' &&
+                                   port.find_first_of("/\\", 1) == std::string_view::npos);
+    if (!portOk) return plain;
+  } else {
+    colon = databasePath.find(':');
+    if (colon == std::string_view::npos || !isHostWithOptionalPort(databasePath.substr(0, colon)))
+      return plain;
+  }
+  return {std::string(databasePath.substr(0, colon)), std::string(databasePath.substr(colon + 1))};
+}
+
+std::string dropServerPrefix(std::string_view databasePath) {
+  if (databasePath.find("C:") != std::string_view::npos) return std::string(databasePath);
+  DatabaseLocation location = splitServerPrefix(databasePath);
+  if (!location.server.empty() && !location.file.empty() && location.file.front() == '/')
+    return location.file;
+  return std::string(databasePath);
+}
+
+bool isLocalDatabasePath(std::string_view databasePath) {
+  DatabaseLocation location = splitServerPrefix(databasePath);
+  if (location.server.empty()) return true;
+  std::string_view host = hostOf(location.server);
+  return text::equalsIgnoreCase(host, "localhost") || host == "127.0.0.1" || host == "[::1]";
+}
+
+std::string mapLocalDatabasePath(const DriveMap& drives, std::string_view databasePath) {
+  if (!isLocalDatabasePath(databasePath)) return std::string(databasePath);
+  DatabaseLocation location = splitServerPrefix(databasePath);
+  if (!driveOf(location.file)) return std::string(databasePath);
+  std::string mapped = drives.resolve(location.file).string();
+  return location.server.empty() ? mapped : location.server + ":" + mapped;
+}
+
+}  // namespace paths

@@ -1,0 +1,90 @@
+#include "database_path.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_tree_for_tests.h"
+
+namespace {
+
+TEST(DatabasePath, SplitsOffTheServerPrefix) {
+  struct Case {
+    const char* path;
+    const char* server;
+    const char* file;
+  } cases[] = {
+      {"localhost:/srv/b/x.fdb", "localhost", "/srv/b/x.fdb"},
+      {"127.0.0.1/3051:/srv/x.fdb", "127.0.0.1/3051", "/srv/x.fdb"},
+      {"srv/gds_db:C:\\X.FDB", "srv/gds_db", "C:\\X.FDB"},
+      {"[::1]/3050:/srv/x.fdb", "[::1]/3050", "/srv/x.fdb"},
+      {"[::1]:/srv/x.fdb", "[::1]", "/srv/x.fdb"},
+      {"localhost:employee", "localhost", "employee"},
+      {"C:\\ZANTRO\\X.FDB", "", "C:\\ZANTRO\\X.FDB"},
+      {"D:/data/x.fdb", "", "D:/data/x.fdb"},
+      {"/srv/b/x.fdb", "", "/srv/b/x.fdb"},
+      {"/srv/odd:name.fdb", "", "/srv/odd:name.fdb"},
+      {"a/b/c:x.fdb", "", "a/b/c:x.fdb"},
+      {"dir\\x:y.fdb", "", "dir\\x:y.fdb"},
+      {"host/:x.fdb", "", "host/:x.fdb"},
+      {"[::1/x.fdb", "", "[::1/x.fdb"},
+      {"x.fdb", "", "x.fdb"},
+  };
+  for (const auto& c : cases) {
+    auto location = paths::splitServerPrefix(c.path);
+    EXPECT_EQ(location.server, c.server) << c.path;
+    EXPECT_EQ(location.file, c.file) << c.path;
+  }
+}
+
+TEST(DatabasePath, DropsAServerPrefixOnlyInFrontOfAnAbsolutePosixPathWithoutCColon) {
+  struct Case {
+    const char* path;
+    const char* result;
+  } cases[] = {
+      {"localhost:/srv/b/x.fdb", "/srv/b/x.fdb"},
+      {"127.0.0.1/3051:/srv/x.fdb", "/srv/x.fdb"},
+      {"[::1]/3050:/srv/x.fdb", "/srv/x.fdb"},
+      {"C:\\ZANTRO\\RVQ\\X.FDB", "C:\\ZANTRO\\RVQ\\X.FDB"},
+      {"D:\\ZANTRO\\RVQ\\X.FDB", "D:\\ZANTRO\\RVQ\\X.FDB"},
+      {"server:D:\\ZANTRO\\X.FDB", "server:D:\\ZANTRO\\X.FDB"},
+      {"server:/data/C:odd/X.FDB", "server:/data/C:odd/X.FDB"},  // holds "C:": taken as it is
+      {"localhost:employee", "localhost:employee"},
+      {"/srv/b/x.fdb", "/srv/b/x.fdb"},
+      {"x.fdb", "x.fdb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paths::dropServerPrefix(c.path), c.result) << c.path;
+}
+
+TEST(DatabasePath, LocalMeansInProcessOrThisMachine) {
+  struct Case {
+    const char* path;
+    bool local;
+  } cases[] = {
+      {"C:\\ZANTRO\\X.FDB", true},       {"/srv/x.fdb", true},
+      {"localhost:C:\\X.FDB", true},     {"LocalHost/3050:C:\\X.FDB", true},
+      {"127.0.0.1/3055:/tmp/x.fdb", true}, {"[::1]:/tmp/x.fdb", true},
+      {"server2:C:\\X.FDB", false},      {"10.0.0.5/3050:/srv/x.fdb", false},
+      {"localhost2:/srv/x.fdb", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paths::isLocalDatabasePath(c.path), c.local) << c.path;
+}
+
+TEST(DatabasePath, MapsDriveLettersOfLocalDatabasesOnly) {
+  paths::testing::TempTree tree;
+  tree.file("drives/c:/Zantro/Rvq/11590124.fdb");
+  paths::DriveMap drives(tree.root() / "drives");
+  const std::string mapped = (tree.root() / "drives/c:/Zantro/Rvq/11590124.fdb").string();
+  struct Case {
+    std::string path;
+    std::string result;
+  } cases[] = {
+      {"C:\\ZANTRO\\RVQ\\11590124.FDB", mapped},
+      {"localhost:C:\\ZANTRO\\RVQ\\11590124.FDB", "localhost:" + mapped},
+      {"localhost/3050:c:\\zantro\\rvq\\11590124.fdb", "localhost/3050:" + mapped},
+      {"server2:C:\\ZANTRO\\RVQ\\11590124.FDB", "server2:C:\\ZANTRO\\RVQ\\11590124.FDB"},
+      {"127.0.0.1/3055:/tmp/x.fdb", "127.0.0.1/3055:/tmp/x.fdb"},
+      {"/srv/x.fdb", "/srv/x.fdb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paths::mapLocalDatabasePath(drives, c.path), c.result) << c.path;
+}
+
+}  // namespace

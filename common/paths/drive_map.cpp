@@ -1,0 +1,168 @@
+#include "drive_map.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "path_error.h"
+#include "path_text.h"
+#include "text.h"
+
+namespace fs = std::filesystem;
+
+namespace paths {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A path text taken apart: where it starts (the drive map's root, "/", or nothing for a
+// relative path) and the names that follow, empty ones dropped. For a drive path the
+// first name is the drive folder ("l:").
+struct Parts {
+  fs::path base;
+  std::vector<std::string> names;
+};
+
+Parts splitParts(const fs::path& root, std::string_view path) {
+  Parts parts;
+  std::string_view rest = path;
+  if (auto drive = driveOf(path)) {
+    parts.base = root;
+    parts.names.push_back(std::string{lower(*drive), ':'});
+    rest.remove_prefix(2);
+  } else if (!path.empty() && isSeparator(path.front())) {
+    parts.base = "/";
+  }
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = start;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    if (end > start) parts.names.emplace_back(rest.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool entryExists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+// The entry of folder whose name equals name without regard to ASCII case; the smallest
+// such name in byte order when several do. Empty when none does or the folder cannot be read.
+std::string findIgnoringCase(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+  std::string best;
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (text::equalsIgnoreCase(entry, name) && (best.empty() || entry < best)) best = std::move(entry);
+  }
+  return best;
+}
+
+// The absolute, normalised form of p, following symbolic links where they exist.
+fs::path canonicalOrNormal(const fs::path& p) {
+  std::error_code ec;
+  fs::path result = fs::weakly_canonical(p, ec);
+  if (ec) result = fs::absolute(p, ec).lexically_normal();
+  return result;
+}
+
+bool isDriveFolderName(const std::string& name) {
+  return name.size() == 2 && name[1] == ':' && driveOf(name).has_value();
+}
+
+}  // namespace
+
+DriveMap::DriveMap(fs::path root) : root_(std::move(root)) {}
+
+DriveMap DriveMap::fromEnvironment() {
+#ifdef _WIN32
+  return DriveMap(fs::path{});
+#else
+  if (const char* drives = std::getenv("ZANTRO_DRIVES"); drives && *drives) return DriveMap(drives);
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return DriveMap(fs::path(home) / ".zantro" / "drives");
+  throw PathError("$HOME", "cannot find the drive folders: neither ZANTRO_DRIVES nor HOME is set");
+#endif
+}
+
+fs::path DriveMap::driveFolder(char letter) const { return root_ / std::string{lower(letter), ':'}; }
+
+fs::path DriveMap::toNative(std::string_view path) const {
+#ifdef _WIN32
+  return fs::path(std::string(path));
+#else
+  Parts parts = splitParts(root_, path);
+  fs::path result = std::move(parts.base);
+  for (const auto& name : parts.names) result /= name;
+  return result;
+#endif
+}
+
+fs::path DriveMap::resolve(std::string_view path) const {
+#ifdef _WIN32
+  return toNative(path);
+#else
+  Parts parts = splitParts(root_, path);
+  fs::path current = std::move(parts.base);
+  bool onDisk = true;
+  for (const auto& name : parts.names) {
+    if (onDisk && name != "." && name != "..") {
+      if (entryExists(current / name)) {
+        current /= name;
+        continue;
+      }
+      std::string match = findIgnoringCase(current, name);
+      if (!match.empty()) {
+        current /= match;
+        continue;
+      }
+      onDisk = false;
+    }
+    current /= name;
+  }
+  return current;
+#endif
+}
+
+std::string DriveMap::toWindows(const fs::path& native) const {
+#ifdef _WIN32
+  return native.string();
+#else
+  std::error_code ec;
+  fs::path full = fs::absolute(native, ec).lexically_normal();
+  fs::path base = fs::absolute(root_, ec).lexically_normal();
+  fs::path relative = full.lexically_relative(base);
+  auto it = relative.begin();
+  if (it == relative.end() || !isDriveFolderName(it->string())) return native.string();
+  std::string result{upper(it->string()[0]), ':', '\\'};
+  bool first = true;
+  for (++it; it != relative.end(); ++it) {
+    if (!first) result += '\\';
+    result += it->string();  // an empty last name (trailing separator) leaves a trailing '\'
+    first = false;
+  }
+  return result;
+#endif
+}
+
+std::string DriveMap::ownDriveOf(const fs::path& executable) const {
+#ifdef _WIN32
+  auto drive = driveOf(executable.string());
+  return drive ? std::string{*drive, ':'} : std::string("C:");
+#else
+  fs::path relative = canonicalOrNormal(executable).lexically_relative(canonicalOrNormal(root_));
+  auto it = relative.begin();
+  if (it == relative.end() || !isDriveFolderName(it->string())) return "C:";
+  std::string drive{upper(it->string()[0]), ':'};
+  if (++it == relative.end() || it->empty()) return "C:";  // the drive folder itself holds nothing
+  return drive;
+#endif
+}
+
+}  // namespace paths
