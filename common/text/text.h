@@ -28,6 +28,13 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // bytes are taken as Windows-1252 bytes.
 std::string utf8ToCp1252(std::string_view utf8);
 
+// True when bytes are valid UTF-8.
+bool isValidUtf8(std::string_view bytes);
+
+// Text for a person to read: UTF-8 stays as it is; anything else is taken as
+// Windows-1252 (a database message quoting 8-bit values, a client's name).
+std::string forDisplay(std::string_view bytes);
+
 // Upper-case of ASCII letters only (database names are compared this way).
 std::string asciiUpper(std::string_view s);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);

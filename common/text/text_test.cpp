@@ -42,3 +42,11 @@ TEST(Text, CaseInsensitiveAsciiCompare) {
   EXPECT_FALSE(text::equalsIgnoreCase("RVQ005", "RVQ0055"));
   EXPECT_EQ(text::asciiUpper("cfg_vinc\xE7"), "CFG_VINC\xE7");
 }
+
+TEST(Text, DisplayTextTakesEightBitBytesAsWindows1252) {
+  EXPECT_TRUE(text::isValidUtf8("Jo\xC3\xA3o"));
+  EXPECT_FALSE(text::isValidUtf8("Jo\xE3o"));
+  EXPECT_FALSE(text::isValidUtf8("a\xC3"));
+  EXPECT_EQ(text::forDisplay("Jo\xC3\xA3o"), "Jo\xC3\xA3o");
+  EXPECT_EQ(text::forDisplay("PREFEITURA DE S\xC3O JO\xC3O"), "PREFEITURA DE S\xC3\x83O JO\xC3\x83O");
+}

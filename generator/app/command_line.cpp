@@ -1,0 +1,99 @@
+#include "command_line.h"
+
+namespace gen {
+
+CommandLine parseCommandLine(const std::vector<std::string>& argv) {
+  CommandLine cl;
+  std::size_t i = 0;
+  // Options come first; everything after them is positional (values may start with '-').
+  while (i < argv.size()) {
+    const std::string& a = argv[i];
+    if (a == "--help" || a == "-h") {
+      cl.mode = CommandLine::Mode::Help;
+      return cl;
+    }
+    if (a == "--version") {
+      cl.mode = CommandLine::Mode::Version;
+      return cl;
+    }
+    if (a == "--headless") {
+      cl.mode = CommandLine::Mode::Headless;
+      ++i;
+    } else if (a == "--export") {
+      if (i + 1 >= argv.size()) {
+        cl.mode = CommandLine::Mode::Invalid;
+        cl.error = "--export precisa de uma pasta / --export needs a folder";
+        return cl;
+      }
+      cl.mode = CommandLine::Mode::Export;
+      cl.exportFolder = argv[i + 1];
+      i += 2;
+    } else if (a == "--report") {
+      if (i + 1 >= argv.size()) {
+        cl.mode = CommandLine::Mode::Invalid;
+        cl.error = "--report precisa de um arquivo / --report needs a file";
+        return cl;
+      }
+      cl.reportFile = argv[i + 1];
+      i += 2;
+    } else if (a == "--") {
+      ++i;
+      break;
+    } else {
+      break;
+    }
+  }
+  cl.arguments.assign(argv.begin() + static_cast<long>(i), argv.end());
+  return cl;
+}
+
+std::string versionText() { return "tovrane 25.03-A\n"; }
+
+std::string helpText() {
+  return R"(Uso: tovrane [--headless | --export PASTA] [--report ARQUIVO] ARGUMENTOS...
+       tovrane --help | --version
+
+Gera os registros do S.I.M (TCM-CE) de um órgão e de uma competência a partir da
+folha de pagamento no banco Firebird do órgão e dos arquivos da contabilidade.
+Sem opções abre a janela de geração; o programa da folha o inicia assim.
+
+Os dezesseis ARGUMENTOS, por posição (um argumento ausente vale texto vazio):
+   1 mês (JAN FEV MAR ABR MAI JUN JUL AGO SET OUT NOV DEZ)  sufixo das tabelas
+   2 mês da competência (01 a 12)        3 ano da competência (aaaa)
+   4 tipo de órgão (prefixo dos itens)   5 dia de emissão da folha principal
+   6 código do município no TCM          7 telefone padrão
+   8 "1" usa os arquivos da contabilidade (.100 .220 .240)
+   9 caminho do banco ([servidor:]arquivo.FDB)
+  10 nome-base dos arquivos da contabilidade
+  11 "0": arquivos na pasta do banco; outro: L:\ + caminho a partir de RVQ
+  12 "F": número do decreto como gravado; outro: sem brancos nas pontas
+  13 "1" gera benefícios e pensionistas mesmo sem "PM01" no caminho
+  14 dia de emissão das folhas C   15 das folhas Y   16 das folhas Z
+
+Opções:
+  --headless         executa a geração sem janela; mensagens na saída de erro
+  --export PASTA     grava os arquivos texto do S.I.M da competência em PASTA
+  --report ARQUIVO   grava um resumo da execução em JSON
+  --help, --version
+
+Configuração: senha do banco em ISC_PASSWORD; unidades de disco (C:, L:) mapeadas
+para pastas em ZANTRO_DRIVES (padrão ~/.zantro/drives).
+Saída: 0 geração concluída; 1 geração interrompida ou erro; 2 uso incorreto.
+
+Usage: tovrane [--headless | --export FOLDER] [--report FILE] ARGUMENTS...
+       tovrane --help | --version
+
+Builds the month's S.I.M records for the state court of accounts (TCM-CE) from the
+body's payroll in its Firebird database and the accounting program's files. Without
+options it opens the generation window, as the payroll program starts it.
+The sixteen positional ARGUMENTS are listed above (month tag, month, year, organ
+type, main pay day, court code, default phone, accounting link, database path,
+accounting file stem, path mode, decree trim flag, benefits flag, pay days of the
+C, Y and Z payrolls). --headless runs without a window (messages on standard
+error); --export FOLDER writes the month's text files; --report FILE writes a JSON
+summary. Settings: ISC_PASSWORD (database password), ZANTRO_DRIVES (drive folders).
+Exit status: 0 run completed; 1 run stopped or failed; 2 bad usage.
+)";
+}
+
+}  // namespace gen

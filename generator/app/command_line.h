@@ -1,0 +1,24 @@
+// How the program was asked to run: with a window (the payroll product's way), with
+// no window (--headless), the text export (--export FOLDER), or help and version.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gen {
+
+struct CommandLine {
+  enum class Mode { Window, Headless, Export, Help, Version, Invalid } mode = Mode::Window;
+  std::vector<std::string> arguments;  // the sixteen positional arguments (or fewer)
+  std::string exportFolder;
+  std::string reportFile;  // --report FILE
+  std::string error;       // for Invalid
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& argv);
+
+// The --help text, Portuguese then English.
+std::string helpText();
+std::string versionText();
+
+}  // namespace gen

@@ -1,0 +1,43 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+using gen::CommandLine;
+
+TEST(CommandLine, ModesAndPositionalArguments) {
+  struct Case {
+    std::vector<std::string> argv;
+    CommandLine::Mode mode;
+    std::vector<std::string> arguments;
+    std::string folder, report;
+  } cases[] = {
+      {{"JAN", "01", "2024"}, CommandLine::Mode::Window, {"JAN", "01", "2024"}, "", ""},
+      {{}, CommandLine::Mode::Window, {}, "", ""},
+      {{"--headless", "JAN", "01"}, CommandLine::Mode::Headless, {"JAN", "01"}, "", ""},
+      {{"--headless", "--report", "r.json", "JAN"}, CommandLine::Mode::Headless, {"JAN"}, "", "r.json"},
+      {{"--export", "/tmp/out", "JAN", "01"}, CommandLine::Mode::Export, {"JAN", "01"}, "/tmp/out", ""},
+      {{"--headless", "--", "--odd", "x"}, CommandLine::Mode::Headless, {"--odd", "x"}, "", ""},
+      {{"--headless", "JAN", "--help"}, CommandLine::Mode::Headless, {"JAN", "--help"}, "", ""},
+      {{"--help"}, CommandLine::Mode::Help, {}, "", ""},
+      {{"-h", "JAN"}, CommandLine::Mode::Help, {}, "", ""},
+      {{"--version"}, CommandLine::Mode::Version, {}, "", ""},
+      {{"--export"}, CommandLine::Mode::Invalid, {}, "", ""},
+      {{"--headless", "--report"}, CommandLine::Mode::Invalid, {}, "", ""},
+  };
+  for (const auto& c : cases) {
+    CommandLine cl = gen::parseCommandLine(c.argv);
+    std::string shown;
+    for (const auto& a : c.argv) shown += a + " ";
+    EXPECT_EQ(cl.mode, c.mode) << shown;
+    EXPECT_EQ(cl.arguments, c.arguments) << shown;
+    EXPECT_EQ(cl.exportFolder, c.folder) << shown;
+    EXPECT_EQ(cl.reportFile, c.report) << shown;
+  }
+}
+
+TEST(CommandLine, HelpExplainsEveryArgumentInBothLanguages) {
+  std::string help = gen::helpText();
+  for (const char* needle : {"Uso:", "Usage:", "--headless", "--export", "ISC_PASSWORD", "ZANTRO_DRIVES", " 16 ",
+                             "Exit status"})
+    EXPECT_NE(help.find(needle), std::string::npos) << needle;
+}

@@ -1,0 +1,26 @@
+#include "production_generators.h"
+
+namespace gen {
+
+// Each record's generator is added here as its library lands; until then the step
+// is an empty call and the run goes on to the next one.
+
+void ProductionGenerators::generateAgents(RunContext&, const std::string&, const std::string&, const std::string&) {
+  // Not built yet: the agent records (AP, DS, BS, PN and the supplementary AP rows).
+}
+
+void ProductionGenerators::generateItems(RunContext&, const std::string&, const std::string&, const std::string&) {
+  // Not built yet: the remuneration items (IR).
+}
+
+void ProductionGenerators::generatePayrollItems(RunContext&, const std::string&, const std::string&,
+                                                const std::string&, const std::string&, const std::string&) {
+  // Not built yet: the per-agent payroll items (AF) and concessions (CR).
+}
+
+void ProductionGenerators::generatePayrollTotals(RunContext&, const std::string&, const std::string&,
+                                                 const std::string&) {
+  // Not built yet: the payroll totals (FP).
+}
+
+}  // namespace gen

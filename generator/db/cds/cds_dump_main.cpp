@@ -1,0 +1,45 @@
+// cds-dump: prints an accounting file (client-dataset format, binary or XML) as JSON
+// Lines. Exit status 0 on success, 1 when the file cannot be read or is damaged, 2 on a
+// wrong command line.
+#include <exception>
+#include <iostream>
+#include <string_view>
+
+#include "cds_json.h"
+#include "cds_reader.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "uso: cds-dump ARQUIVO\n"
+    "  Mostra um arquivo de conjunto de dados (binário ou XML) como linhas JSON: a primeira\n"
+    "  com os campos, depois um objeto por linha atual.\n"
+    "usage: cds-dump FILE\n"
+    "  Prints a client-dataset file (binary or XML) as JSON Lines: first the fields, then\n"
+    "  one object per current row.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (argc != 2) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  try {
+    const cds::Dataset dataset = cds::readFile(argv[1]);
+    cds::writeJsonLines(std::cout, dataset);
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "cds-dump: cannot write the output\n";
+      return 1;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "cds-dump: " << e.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,46 @@
+// The generation run of one competence month: the preparation of the lookup sets,
+// the generators in their fixed order over the month's tables and every extra
+// payroll that exists, and the clean-up of advance rows.
+#pragma once
+
+#include <string>
+
+namespace gen {
+
+class RunContext;
+
+// The four generators the run calls. The program wires the real ones; tests record
+// the calls.
+class Generators {
+ public:
+  virtual ~Generators() = default;
+  virtual void generateAgents(RunContext& ctx, const std::string& year, const std::string& month,
+                              const std::string& suffix) = 0;
+  virtual void generateItems(RunContext& ctx, const std::string& year, const std::string& month,
+                             const std::string& suffix) = 0;
+  virtual void generatePayrollItems(RunContext& ctx, const std::string& year, const std::string& month,
+                                    const std::string& baseSuffix, const std::string& kind,
+                                    const std::string& payrollSuffix) = 0;
+  virtual void generatePayrollTotals(RunContext& ctx, const std::string& year, const std::string& month,
+                                     const std::string& suffix) = 0;
+};
+
+enum class RunOutcome { Completed, Stopped };
+
+// Runs the whole generation. A generator's own message followed by RunStopped, or any
+// other error (shown in the standard error box), stops the run there: Stopped. What
+// was written before a stop stays committed.
+RunOutcome runGeneration(RunContext& ctx, Generators& generators);
+
+// Loads the lookup sets of the run (positions, dependants, levels, bonds, the
+// organ/unit file, events, bond incidence).
+void prepareGeneration(RunContext& ctx, const std::string& year, const std::string& month, const std::string& suffix);
+
+// Deletes the month's advance rows of SIMAF (payroll type "AD") unless one of them
+// has the class "O".
+void cleanUpAdvanceRows(RunContext& ctx);
+
+// The extra-payroll suffix: month letter, type letter ('Y', 'Z' or 'C'), digit.
+std::string extraSuffix(const std::string& monthTag, char typeLetter, int digit);
+
+}  // namespace gen

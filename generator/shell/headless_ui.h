@@ -1,0 +1,28 @@
+// The front end of a run without a window: message boxes go to standard error as
+// "[Caption] text"; each gauge shows its progress there, as a live line on a
+// terminal and as a few lines otherwise.
+#pragma once
+
+#include <cstdio>
+
+#include "user_interface.h"
+
+namespace gen {
+
+class HeadlessUi : public UserInterface {
+ public:
+  explicit HeadlessUi(std::FILE* out = stderr);
+  void showMessage(std::string_view text, std::string_view caption, Icon icon) override;
+  void showError(std::string_view text) override;
+  void gaugeChanged(GaugeId gauge, int position, int maximum) override;
+  void processEvents() override {}
+
+ private:
+  void endLiveLine();
+  std::FILE* out_;
+  bool terminal_;
+  bool liveLineOpen_ = false;
+  int lastTenth_[4] = {-1, -1, -1, -1};
+};
+
+}  // namespace gen

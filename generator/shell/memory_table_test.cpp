@@ -1,0 +1,49 @@
+#include "memory_table.h"
+
+#include <gtest/gtest.h>
+
+#include "error.h"
+#include "statement.h"
+#include "test_database.h"
+
+namespace {
+
+class MemoryTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    conn_ = std::make_unique<db::Connection>(
+        db::Connection::create(db::testing::paramsFor(db::testing::Engine::Embedded, folder_.path() / "m.fdb")));
+    conn_->execute("create table P (CODIGO char(4), CBO varchar(6), HORAS varchar(3), N integer, V double precision, D date)");
+    conn_->execute("insert into P values ('01', '123456', '40', 1, 1.5, '2024-01-31')");
+    conn_->execute("insert into P values ('02', null, '4A', null, null, null)");
+    conn_->execute("insert into P values ('01', 'second', '30', 3, 0, null)");
+  }
+  db::testing::TempFolder folder_;
+  std::unique_ptr<db::Connection> conn_;
+};
+
+TEST_F(MemoryTableTest, KeepsValuesAndFindsTheFirstRowOfAKey) {
+  db::Statement st(*conn_, "select * from P");
+  gen::MemoryTable t = gen::MemoryTable::load(st);
+  ASSERT_EQ(t.rowCount(), 3u);
+  auto row = t.find({"codigo"}, {"01  "});  // CHAR padding is part of the value
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(*row, 0u);
+  EXPECT_EQ(t.text(*row, "CBO"), "123456");
+  EXPECT_FALSE(t.find({"CODIGO"}, {"01"}).has_value());
+  EXPECT_EQ(t.find({"CODIGO", "HORAS"}, {"01  ", "30"}).value(), 2u);
+
+  const int n = t.column("N"), v = t.column("V"), d = t.column("D"), h = t.column("HORAS");
+  EXPECT_EQ(t.integer(0, n), 1);
+  EXPECT_DOUBLE_EQ(t.number(0, v), 1.5);
+  EXPECT_EQ(t.date(0, d)->yyyymmdd(), "20240131");
+  EXPECT_TRUE(t.isNull(1, n));
+  EXPECT_EQ(t.text(1, n), "");
+  EXPECT_EQ(t.integer(1, n), 0);
+  EXPECT_FALSE(t.date(1, d).has_value());
+  EXPECT_THROW(t.integer(1, h), db::ConversionError);
+  EXPECT_EQ(t.columnIndex("missing"), -1);
+  EXPECT_THROW(t.find({"missing"}, {"x"}), std::runtime_error);
+}
+
+}  // namespace

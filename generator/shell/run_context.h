@@ -1,0 +1,139 @@
+// The state of one generation run: the command line, the front end, both
+// connections to the body's database, the fields the generators share, the lookup
+// sets prepared once per run and the gauges. Owned by the window or the headless
+// runner; nothing of it is global.
+#pragma once
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "arguments.h"
+#include "connection.h"
+#include "drive_map.h"
+#include "files.h"
+#include "memory_table.h"
+#include "run_report.h"
+#include "statement.h"
+#include "user_interface.h"
+
+namespace gen {
+
+// The caption of the program's plain message boxes.
+inline constexpr const char* kProgramCaption = "Tovrane";
+
+// An agent's key as the agent records share it (AP row, DS row, key list).
+struct SimApParse {
+  std::string am, tpdocument, nuexpenome, cdcpfagent, tipovincul, cdorgao, cdunidade, frmingress, cdtcmce,
+      dtverorca, matricula;
+  bool operator==(const SimApParse&) const = default;
+};
+
+// Number, type, date and publication date of the act that grants the current item.
+struct ValorConcessoes {
+  std::string numero, tipo, data, publicacao;
+};
+
+// Thrown by a generator after it has shown its own message: the run stops without a
+// second message.
+class RunStopped : public std::exception {
+ public:
+  const char* what() const noexcept override { return "run stopped"; }
+};
+
+// The lookup sets that the preparation step loads once per run.
+struct Lookups {
+  MemoryTable cboCargo;       // positions (codigo, cbo_sim, tcmdados, horatrab)
+  MemoryTable pensionistas;   // dependants with a note
+  MemoryTable nivel;          // weekly hours by position, class and level
+  MemoryTable caracter;       // bond types filed with the court
+  std::optional<MemoryTable> table220;  // organs and units of the accounting program, when loaded
+  MemoryTable pesqEvento;     // active events of the month's event table
+  MemoryTable retIncVinculo;  // contribution incidence per bond type
+};
+
+class RunContext {
+ public:
+  RunContext(Arguments args, UserInterface& ui, paths::DriveMap drives);
+  ~RunContext();
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
+
+  const Arguments& args() const { return args_; }
+  UserInterface& ui() { return ui_; }
+  const paths::Files& files() const { return files_; }
+
+  // The fifteen parameter lines of the payroll connection (the password line holds
+  // the password setting: never show or log these lines).
+  std::vector<std::string> connectionLines() const;
+
+  // Connects both connections to the body's database. Throws db::Error with the
+  // database's message; a connection that failed is left closed.
+  void connect();
+  bool payrollConnected() const { return payroll_ != nullptr; }
+
+  // The payroll connection (source tables) and the SIM connection (SIM inserts).
+  // After a failed start-up, the first use tries to connect again and throws the
+  // database's message when that fails too.
+  db::Connection& payroll();
+  db::Connection& sim();
+
+  // A statement prepared once per run and reused; for statements whose text does
+  // not change from row to row. Its cursor must not be kept open across another use
+  // of the same text.
+  db::Statement& payrollStatement(const std::string& sql);
+  db::Statement& simStatement(const std::string& sql);
+
+  // Makes everything written so far durable (at the end of a run and at a stop).
+  void commitAll();
+
+  // The accounting file PathDBsFile + keyFileSIM + extension, as a Windows path text.
+  std::string accountingFile(const std::string& extension) const { return pathDBsFile + keyFileSIM + extension; }
+
+  // Fields of the main window that the generators share.
+  std::vector<SimApParse> simApParses;
+  bool verConcessaoIndividual = false;
+  ValorConcessoes valorConcessoes;
+  std::string tipoOrgao;
+  std::string keyFileSIM;
+  std::string pathDBsFile;
+  std::string codigoItemZantro;
+  std::string linha, linha2;
+  std::optional<MemoryTable> bondQuery;  // all bond types of the month, opened at start-up
+  bool consorcio = false;
+
+  // What the start-up found, for the window: database status, client name (8-bit).
+  bool databaseOn = false;
+  std::string clientName;
+
+  Lookups lookups;
+  Gauge gaugeAP, gaugeIR, gaugeAFCR, gaugeFP;
+  RunReport report;
+
+  // Memo of organ codes by (suffix, secretariat, sector): the departments table does
+  // not change during a run.
+  std::map<std::string, std::string> organCodes;
+
+ private:
+  db::Connection& connectionOrReconnect(std::unique_ptr<db::Connection>& slot);
+  db::ConnectParams params() const;
+
+  Arguments args_;
+  UserInterface& ui_;
+  paths::Files files_;
+  std::unique_ptr<db::Connection> payroll_;
+  std::unique_ptr<db::Connection> sim_;
+  std::unordered_map<std::string, std::unique_ptr<db::Statement>> payrollStatements_;
+  std::unordered_map<std::string, std::unique_ptr<db::Statement>> simStatements_;
+};
+
+// The table name base + suffix, for a suffix of letters and digits only (empty
+// allowed). Any other suffix would change the statement's meaning: it is refused
+// with a clear message (std::invalid_argument).
+std::string tableName(const std::string& base, const std::string& suffix);
+
+}  // namespace gen

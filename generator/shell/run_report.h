@@ -1,0 +1,39 @@
+// What a run did to each SIM table: rows written, rows summed into a stored row, and
+// rows the database refused, telling the refusals the rules expect (a key that is
+// already filed) from all others, which are kept with their reason.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gen {
+
+struct TableCounts {
+  long written = 0;
+  long summed = 0;
+  long refusedByKey = 0;
+  long refusedOther = 0;
+};
+
+struct Refusal {
+  std::string table;
+  std::string subject;  // the agent or item it concerned
+  std::string reason;   // the database's message
+};
+
+class RunReport {
+ public:
+  void written(const std::string& table) { counts_[table].written++; }
+  void summed(const std::string& table) { counts_[table].summed++; }
+  void refused(const std::string& table, bool byKey, std::string subject, std::string reason);
+
+  const std::map<std::string, TableCounts>& counts() const { return counts_; }
+  const std::vector<Refusal>& refusals() const { return refusals_; }
+
+ private:
+  std::map<std::string, TableCounts> counts_;
+  std::vector<Refusal> refusals_;
+};
+
+}  // namespace gen

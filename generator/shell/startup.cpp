@@ -1,0 +1,58 @@
+#include "startup.h"
+
+#include "database_path.h"
+#include "path_text.h"
+#include "run_context.h"
+#include "text.h"
+
+namespace gen {
+
+std::string accountingFolder(std::string_view databasePath, std::string_view pathMode) {
+  std::string path;
+  if (pathMode == "0") {
+    std::size_t c = databasePath.find("C:");
+    path = c == std::string_view::npos ? paths::dropServerPrefix(databasePath) : std::string(databasePath.substr(c));
+  } else {
+    std::size_t r = databasePath.find("RVQ");
+    path = "L:\\" + std::string(r == std::string_view::npos ? databasePath : databasePath.substr(r));
+  }
+  return paths::splitPath(path);
+}
+
+void openBondQuery(RunContext& ctx) {
+  db::Statement st(ctx.payroll(), "SELECT * \n FROM " + tableName("cfg_vinc", ctx.args().monthTag()) + " ");
+  ctx.bondQuery = MemoryTable::load(st);
+}
+
+void startUp(RunContext& ctx) {
+  auto show = [&](const std::exception& e) { ctx.ui().showMessage(e.what(), kProgramCaption, Icon::None); };
+  try {
+    ctx.connect();
+  } catch (const std::exception& e) {
+    show(e);
+  }
+  if (ctx.payrollConnected()) {
+    ctx.databaseOn = true;
+    ctx.keyFileSIM = ctx.args().keyFileSIM();
+    ctx.pathDBsFile = accountingFolder(ctx.args().databasePath(), ctx.args().pathMode());
+    try {
+      db::Statement client(ctx.payroll(), "SELECT DESCRICAO, CONSORCIO FROM RVQ003");
+      if (client.openFirst()) {
+        ctx.clientName = client.asText("DESCRICAO");
+        ctx.consorcio = client.asText("CONSORCIO") == "T";
+      }
+    } catch (const std::exception& e) {
+      show(e);
+      return;  // the rest of the start-up, the bond query included, is skipped
+    }
+  } else {
+    ctx.databaseOn = false;
+  }
+  try {
+    openBondQuery(ctx);
+  } catch (const std::exception& e) {
+    show(e);
+  }
+}
+
+}  // namespace gen

@@ -1,0 +1,85 @@
+#include "startup.h"
+
+#include <gtest/gtest.h>
+
+#include "run_context.h"
+#include "test_body.h"
+
+using gen::testing::insertRow;
+using gen::testing::RecordingUi;
+using gen::testing::BodyDatabase;
+
+TEST(StartUp, ConnectsAndReadsTheClient) {
+  BodyDatabase body;
+  insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string("PREFEITURA DE S\xC3O JO\xC3O")}, {"CONSORCIO", std::string("T")}});
+  insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string("SECOND ROW")}, {"CONSORCIO", std::string("F")}});
+  insertRow(body.setup(), "CFG_VINCJAN", {{"ID_VINCULO", std::string("01")}, {"STATUS_SIM", std::string("S")}});
+  body.commit();
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments({{10, "KEY"}}), ui, paths::DriveMap(body.drives()));
+  gen::startUp(ctx);
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+  EXPECT_TRUE(ctx.databaseOn);
+  EXPECT_EQ(ctx.keyFileSIM, "KEY");
+  EXPECT_EQ(ctx.pathDBsFile, body.folder().string() + "/");
+  EXPECT_EQ(ctx.clientName, "PREFEITURA DE S\xC3O JO\xC3O");  // bytes as stored
+  EXPECT_TRUE(ctx.consorcio);
+  ASSERT_TRUE(ctx.bondQuery.has_value());
+  EXPECT_EQ(ctx.bondQuery->rowCount(), 1u);
+}
+
+TEST(StartUp, LowerCaseConsortiumFlagIsNotAConsortium) {
+  BodyDatabase body;
+  insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string("X")}, {"CONSORCIO", std::string("t")}});
+  body.commit();
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  gen::startUp(ctx);
+  EXPECT_FALSE(ctx.consorcio);
+}
+
+TEST(StartUp, NoArgumentsShowsTheDriverMessageTwiceAndStaysUsable) {
+  BodyDatabase body;
+  RecordingUi ui;
+  gen::RunContext ctx(gen::Arguments(), ui, paths::DriveMap(body.drives()));
+  gen::startUp(ctx);
+  EXPECT_FALSE(ctx.databaseOn);
+  EXPECT_FALSE(ctx.payrollConnected());
+  EXPECT_EQ(ctx.keyFileSIM, "");
+  EXPECT_EQ(ctx.pathDBsFile, "");
+  EXPECT_EQ(ctx.clientName, "");
+  ASSERT_EQ(ui.messages.size(), 2u);  // the connection, then the bond query in turn
+  EXPECT_EQ(ui.messages[0].caption, gen::kProgramCaption);
+}
+
+TEST(StartUp, MissingDatabaseFileIsNamedInTheMessage) {
+  BodyDatabase body;
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments({{9, (body.folder() / "NOPE.FDB").string()}}), ui, paths::DriveMap(body.drives()));
+  gen::startUp(ctx);
+  EXPECT_FALSE(ctx.databaseOn);
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_NE(ui.messages[0].text.find("NOPE.FDB"), std::string::npos) << ui.messages[0].text;
+}
+
+TEST(StartUp, UnreadableClientTableSkipsTheBondQuery) {
+  BodyDatabase body;
+  body.setup().execute("drop table RVQ003");
+  body.commit();
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  gen::startUp(ctx);
+  EXPECT_TRUE(ctx.databaseOn);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].text.find("RVQ003"), std::string::npos);
+  EXPECT_FALSE(ctx.bondQuery.has_value());
+}
+
+TEST(StartUp, UnsafeMonthTagNeverReachesTheDatabase) {
+  BodyDatabase body;
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments({{1, "JAN x; --"}}), ui, paths::DriveMap(body.drives()));
+  gen::startUp(ctx);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].text.find("inválido"), std::string::npos) << ui.messages[0].text;
+}

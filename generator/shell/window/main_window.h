@@ -1,0 +1,58 @@
+// The generator's window: a thin view over the run context. It shows the start-up
+// state and the four gauges, and runs the generation when its single button is
+// clicked. Object names match the parts of the window (btnGerarSIM, barraAP, ...),
+// so that tests and screenshots can find them.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "generation_run.h"
+#include "run_context.h"
+#include "user_interface.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace gen {
+
+class MainWindow : public QWidget, public UserInterface {
+  Q_OBJECT
+ public:
+  // The window owns the run context built from args; generators must outlive it.
+  MainWindow(Arguments args, paths::DriveMap drives, Generators& generators, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  RunContext& context() { return *ctx_; }
+
+  // The start-up: connections, client name, bond query (run once, when first shown).
+  void startUp();
+  // The button's click: disables it for good and runs the generation. A completed run
+  // ends the application; a stopped one leaves the window open.
+  RunOutcome runGeneration();
+
+  // UserInterface
+  void showMessage(std::string_view text, std::string_view caption, Icon icon) override;
+  void showError(std::string_view text) override;
+  void gaugeChanged(GaugeId gauge, int position, int maximum) override;
+  void processEvents() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QProgressBar* gauge(GaugeId id) const;
+  void refreshStartUpState();
+
+  std::unique_ptr<RunContext> ctx_;
+  Generators& generators_;
+  bool started_ = false;
+  QPushButton* button_ = nullptr;
+  QLabel* statusPanel_ = nullptr;
+  QLabel* statusBD_ = nullptr;
+  QLabel* pathBD_ = nullptr;
+  QProgressBar* gauges_[4] = {};
+};
+
+}  // namespace gen

@@ -1,0 +1,145 @@
+// The generator's window under the offscreen platform: what it shows, and the
+// button and gauges through a run.
+#include "main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "test_body.h"
+
+using gen::testing::insertRow;
+using gen::testing::BodyDatabase;
+
+namespace {
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "window_test";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication instance(argc, argv);
+  // A completed run closes its window; that must not end the test's application.
+  instance.setQuitOnLastWindowClosed(false);
+  return instance;
+}
+
+// Closes every message box as soon as it opens, keeping its text.
+class MessageCloser {
+ public:
+  MessageCloser() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts.push_back(box->text().toStdString());
+        box->done(0);
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::string> texts;
+
+ private:
+  QTimer timer_;
+};
+
+// Drives the AP gauge through three rows; optionally stops the run after that.
+class GaugeGenerators : public gen::Generators {
+ public:
+  void generateAgents(gen::RunContext& ctx, const std::string&, const std::string&, const std::string&) override {
+    ctx.gaugeAP.start(3);
+    for (int i = 0; i < 3; ++i) {
+      ctx.ui().processEvents();
+      ctx.gaugeAP.advance();
+    }
+    if (stop) {
+      ctx.ui().showMessage("Impossível geração do < AP >.", "Error", gen::Icon::Error);
+      throw gen::RunStopped();
+    }
+  }
+  void generateItems(gen::RunContext& ctx, const std::string&, const std::string&, const std::string&) override {
+    ctx.gaugeIR.start(0);
+  }
+  void generatePayrollItems(gen::RunContext&, const std::string&, const std::string&, const std::string&,
+                            const std::string&, const std::string&) override {}
+  void generatePayrollTotals(gen::RunContext&, const std::string&, const std::string&, const std::string&) override {}
+  bool stop = false;
+};
+
+template <typename T>
+T* child(QWidget& w, const char* name) {
+  T* found = w.findChild<T*>(name);
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+}  // namespace
+
+TEST(MainWindow, ShowsWhatTheStartUpFound) {
+  app();
+  BodyDatabase body;
+  insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string("PREFEITURA DE S\xC3O JO\xC3O")}});
+  body.commit();
+  GaugeGenerators g;
+  gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), g);
+  w.startUp();
+  EXPECT_EQ(w.size(), QSize(420, 325));
+  EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Nova versão S.I.M  (Versão 25.03-A)"));
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(child<QLabel>(w, "statusPanel")->text(), QString::fromUtf8("PREFEITURA DE SÃO JOÃO"));
+  EXPECT_EQ(child<QLabel>(w, "lblStatusBD")->text(), "ON");
+  EXPECT_EQ(child<QGroupBox>(w, "grpAndamento")->title(), QString::fromUtf8("[  Andamento da geração   ]"));
+  auto* button = child<QPushButton>(w, "btnGerarSIM");
+  EXPECT_EQ(button->text(), QString::fromUtf8("Iniciar geração"));
+  EXPECT_EQ(button->size(), QSize(161, 50));
+  for (const char* name : {"barraAP", "barraIR", "BarraAFCR", "barraFP"}) {
+    auto* bar = child<QProgressBar>(w, name);
+    EXPECT_EQ(bar->size(), QSize(386, 6)) << name;
+    EXPECT_FALSE(bar->isTextVisible()) << name;
+  }
+  EXPECT_FALSE(child<QGroupBox>(w, "grpBanco")->isVisibleTo(&w));
+  EXPECT_FALSE(child<QPushButton>(w, "btnExportar")->isVisibleTo(&w));
+}
+
+TEST(MainWindow, AFailedStartUpShowsOffAndKeepsTheButton) {
+  app();
+  BodyDatabase body;
+  GaugeGenerators g;
+  MessageCloser closer;
+  gen::MainWindow w(body.arguments({{9, (body.folder() / "MISSING.FDB").string()}}), paths::DriveMap(body.drives()), g);
+  w.startUp();
+  EXPECT_EQ(child<QLabel>(w, "lblStatusBD")->text(), "OFF");
+  EXPECT_TRUE(child<QPushButton>(w, "btnGerarSIM")->isEnabled());
+  EXPECT_EQ(closer.texts.size(), 2u);
+}
+
+TEST(MainWindow, ButtonIsDisabledForGoodAndGaugesKeepTheirState) {
+  app();
+  for (bool stop : {false, true}) {
+    BodyDatabase body;
+    GaugeGenerators g;
+    g.stop = stop;
+    MessageCloser closer;
+    gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), g);
+    w.show();
+    w.startUp();
+    auto outcome = w.runGeneration();
+    EXPECT_EQ(outcome, stop ? gen::RunOutcome::Stopped : gen::RunOutcome::Completed);
+    EXPECT_FALSE(child<QPushButton>(w, "btnGerarSIM")->isEnabled());
+    auto* ap = child<QProgressBar>(w, "barraAP");
+    EXPECT_EQ(ap->maximum(), 3);
+    EXPECT_EQ(ap->value(), 3);
+    EXPECT_EQ(closer.texts.size(), stop ? 1u : 0u);
+    if (!stop) {
+      auto* ir = child<QProgressBar>(w, "barraIR");
+      EXPECT_EQ(ir->maximum(), 0);  // an empty table leaves the gauge empty
+      EXPECT_EQ(ir->value(), 0);
+    }
+  }
+}
