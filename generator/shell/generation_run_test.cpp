@@ -205,3 +205,27 @@ TEST(GenerationRun, AdvanceRowCleanUp) {
     EXPECT_EQ(simafRows(body), c.expectedRows + 1) << c.name;
   }
 }
+
+TEST(RunReport, InsertsAreCountedAndRefusalsToldApart) {
+  BodyDatabase body;
+  body.commit();
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  db::Statement& ins = ctx.simStatement("insert into SIMIR (AM, TPDOCUMENT, CDTCMCE, CDITEMREMU, DEITEMREMU, DTREFDOC) "
+                                        "values (:AM, '954', '123', :ITEM, :DESCR, :AM)");
+  ins.setText("AM", "202401");
+  ins.setText("ITEM", "2101");
+  ins.setText("DESCR", "SALARIO");
+  EXPECT_TRUE(gen::tryInsert(ctx, ins, "SIMIR", "item 2101"));
+  EXPECT_FALSE(gen::tryInsert(ctx, ins, "SIMIR", "item 2101"));  // the same key again
+  ins.setText("ITEM", "2102");
+  ins.setText("DESCR", std::string(400, 'X'));  // longer than its column
+  EXPECT_FALSE(gen::tryInsert(ctx, ins, "SIMIR", "item 2102"));
+  const auto& counts = ctx.report.counts().at("SIMIR");
+  EXPECT_EQ(counts.written, 1);
+  EXPECT_EQ(counts.refusedByKey, 1);
+  EXPECT_EQ(counts.refusedOther, 1);
+  ASSERT_EQ(ctx.report.refusals().size(), 1u);
+  EXPECT_EQ(ctx.report.refusals()[0].subject, "item 2102");
+  EXPECT_NE(ctx.report.refusals()[0].reason.find("truncation"), std::string::npos) << ctx.report.refusals()[0].reason;
+}

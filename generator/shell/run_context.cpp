@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "database_path.h"
+#include "error.h"
 #include "text.h"
 
 namespace gen {
@@ -83,6 +84,17 @@ db::Statement& RunContext::simStatement(const std::string& sql) {
 void RunContext::commitAll() {
   if (payroll_) payroll_->commit();
   if (sim_) sim_->commit();
+}
+
+bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject) {
+  try {
+    statement.execute();
+  } catch (const db::Error& e) {
+    ctx.report.refused(table, e.isKeyViolation(), subject, e.what());
+    return false;
+  }
+  ctx.report.written(table);
+  return true;
 }
 
 std::string tableName(const std::string& base, const std::string& suffix) {

@@ -131,6 +131,12 @@ class RunContext {
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> simStatements_;
 };
 
+// Runs an insert (or any single-row write) whose refusal the rules drop without a
+// message: true when the row was stored. Either way the run's report counts it:
+// written, refused by a key, or refused for another reason with subject and the
+// database's message. Errors that are not the database's propagate.
+bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject);
+
 // The table name base + suffix, for a suffix of letters and digits only (empty
 // allowed). Any other suffix would change the statement's meaning: it is refused
 // with a clear message (std::invalid_argument).
