@@ -9,6 +9,7 @@
 #include "headless_ui.h"
 #include "main_window.h"
 #include "production_generators.h"
+#include "report_output.h"
 #include "run_context.h"
 #include "startup.h"
 
@@ -22,12 +23,23 @@ paths::DriveMap driveMap() {
   }
 }
 
+void writeReport(const gen::CommandLine& cl, const gen::RunContext& ctx, gen::RunOutcome outcome) {
+  if (cl.reportFile.empty()) return;
+  try {
+    gen::writeReportFile(cl.reportFile, ctx.report, outcome);
+  } catch (const std::exception& e) {
+    std::cerr << "tovrane: " << e.what() << "\n";
+  }
+}
+
 int runHeadless(const gen::CommandLine& cl) {
   gen::HeadlessUi ui;
   gen::ProductionGenerators generators;
   gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
   gen::startUp(ctx);
   gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
+  std::cerr << gen::reportSummary(ctx.report);
+  writeReport(cl, ctx, outcome);
   return outcome == gen::RunOutcome::Completed ? 0 : 1;
 }
 
@@ -57,6 +69,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   gen::ProductionGenerators generators;
   gen::MainWindow window(gen::Arguments(cl.arguments), driveMap(), generators);
+  QObject::connect(&window, &gen::MainWindow::runFinished, [&](gen::RunOutcome outcome) {
+    writeReport(cl, window.context(), outcome);
+  });
   window.show();
   return app.exec();
 }

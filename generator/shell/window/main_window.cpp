@@ -158,6 +158,7 @@ void MainWindow::refreshStartUpState() {
 RunOutcome MainWindow::runGeneration() {
   button_->setEnabled(false);
   RunOutcome outcome = gen::runGeneration(*ctx_, generators_);
+  emit runFinished(outcome);
   if (outcome == RunOutcome::Completed) close();  // the last window: the application ends
   return outcome;
 }

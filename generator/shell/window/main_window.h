@@ -38,6 +38,10 @@ class MainWindow : public QWidget, public UserInterface {
   void gaugeChanged(GaugeId gauge, int position, int maximum) override;
   void processEvents() override;
 
+ signals:
+  // After every run, completed or stopped (before a completed run closes the window).
+  void runFinished(gen::RunOutcome outcome);
+
  protected:
   void showEvent(QShowEvent* event) override;
 

@@ -1,0 +1,20 @@
+// The run's report for people and for programs: a short summary per SIM table and a
+// JSON document (written with --report FILE), both listing every refused row that was
+// not a repeated key, with the agent or item it concerned and the database's reason.
+#pragma once
+
+#include <string>
+
+#include "generation_run.h"
+#include "run_report.h"
+
+namespace gen {
+
+std::string reportSummary(const RunReport& report);
+std::string reportJson(const RunReport& report, RunOutcome outcome);
+
+// Writes the JSON report to file (replacing it). Throws std::runtime_error naming the
+// file when it cannot be written.
+void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome);
+
+}  // namespace gen
