@@ -47,10 +47,20 @@ void rethrow(const FbException& e) {
         break;
     }
   }
-  std::string message(buffer);
-  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  for (char& c : message)
-    if (c == '\n') c = ' ';
+  // The client formats one line per status entry, the later ones led by '-':
+  // join them into one line, "first: second: third".
+  std::string message;
+  std::string_view rest(buffer);
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    while (!line.empty() && (line.front() == '-' || line.front() == ' ')) line.remove_prefix(1);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (!message.empty()) message += ": ";
+    message += line;
+  }
   throw Error(message, std::move(codes));
 }
 

@@ -372,6 +372,25 @@ int Statement::columnIndex(std::string_view name) const {
   return -1;
 }
 
+ColumnKind Statement::columnKind(int index) const {
+  const auto& c = state_->columns.at(static_cast<std::size_t>(index));
+  switch (c.type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+      return c.scale == 0 ? ColumnKind::Integer : ColumnKind::Number;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      return ColumnKind::Number;
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+      return ColumnKind::Date;
+    default:
+      return ColumnKind::Text;
+  }
+}
+
 int Statement::column(std::string_view name) const {
   int i = columnIndex(name);
   if (i < 0) throw Error("Column '" + std::string(name) + "' not found in: " + state_->sql);

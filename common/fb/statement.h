@@ -23,6 +23,9 @@ namespace detail {
 struct StatementState;
 }
 
+// How a column's values are best kept when copied: as text, integer, number or date.
+enum class ColumnKind { Text, Integer, Number, Date };
+
 class Statement {
  public:
   // Prepares sql in the connection's dialect. Throws db::Error on a bad statement.
@@ -59,6 +62,7 @@ class Statement {
   int columnCount() const;
   const std::string& columnName(int index) const;
   int columnIndex(std::string_view name) const;  // -1 when absent
+  ColumnKind columnKind(int index) const;
   bool isNull(int index) const;
   std::string asText(int index) const;
   double asNumber(int index) const;          // text that is not a number: ConversionError

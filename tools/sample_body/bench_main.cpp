@@ -1,0 +1,70 @@
+// sample-body-bench: how fast sample bodies are created (1,000 and 10,000 agents),
+// each into a fresh temporary folder that is removed afterwards.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "accounting_files.h"
+#include "body.h"
+#include "population.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("sample-body-bench-" + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+int main() {
+  try {
+    for (int agents : {1000, 10000}) {
+      TempFolder folder;
+      sample::PopulationOptions options;
+      options.agents = agents;
+      options.extraSuffixes = {"AY1", "AC1"};
+      const auto t0 = std::chrono::steady_clock::now();
+      const sample::Population population = sample::buildPopulation(options);
+      const auto t1 = std::chrono::steady_clock::now();
+      long rows = 0;
+      {
+        sample::Body body = sample::Body::create(folder.path() / "bench.fdb", sample::layoutFor(options));
+        const auto t2 = std::chrono::steady_clock::now();
+        const sample::Manifest m = sample::writePopulation(body, population);
+        for (const auto& [table, n] : m.rowsPerTable) rows += n;
+        const auto t3 = std::chrono::steady_clock::now();
+        sample::writeAccountingFiles(folder.path(), "CE1159", sample::accountingFiles(population));
+        const auto t4 = std::chrono::steady_clock::now();
+        std::printf(
+            "%6d agents: build %.3f s, create database %.3f s, insert %ld rows %.3f s (%.0f rows/s), "
+            "accounting files %.3f s; total %.3f s = %.0f agents/s\n",
+            agents, seconds(t1 - t0), seconds(t2 - t1), rows, seconds(t3 - t2), static_cast<double>(rows) / seconds(t3 - t2),
+            seconds(t4 - t3), seconds(t4 - t0), agents / seconds(t4 - t0));
+      }
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "sample-body-bench: " << e.what() << "\n";
+    return 1;
+  }
+}
