@@ -28,6 +28,10 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // bytes are taken as Windows-1252 bytes.
 std::string utf8ToCp1252(std::string_view utf8);
 
+// Appends the UTF-8 form of a code point; surrogates and values beyond U+10FFFF
+// become U+FFFD.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // True when bytes are valid UTF-8.
 bool isValidUtf8(std::string_view bytes);
 
