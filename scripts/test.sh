@@ -30,4 +30,6 @@ echo "== tests: normal build"
 ctest --test-dir build --output-on-failure -j"$jobs" || status=1
 echo "== tests: AddressSanitizer + UBSan build"
 ctest --test-dir build-asan --output-on-failure -j"$jobs" || status=1
+echo "== packages"
+scripts/package-test.sh || status=1
 exit $status
