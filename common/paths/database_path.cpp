@@ -1,5 +1,8 @@
 #include "database_path.h"
 
+#include <filesystem>
+
+#include "path_error.h"
 #include "path_text.h"
 #include "text.h"
 
@@ -64,8 +67,24 @@ std::string mapLocalDatabasePath(const DriveMap& drives, std::string_view databa
   if (!isLocalDatabasePath(databasePath)) return std::string(databasePath);
   DatabaseLocation location = splitServerPrefix(databasePath);
   if (!driveOf(location.file)) return std::string(databasePath);
-  std::string mapped = drives.resolve(location.file).string();
+  std::string mapped = databaseFileOnThisMachine(drives, location.file);
   return location.server.empty() ? mapped : location.server + ":" + mapped;
+}
+
+std::string databaseFileOnThisMachine(const DriveMap& drives, std::string_view windowsPath) {
+  const std::filesystem::path mapped = drives.resolve(windowsPath);
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::weakly_canonical(mapped, ec);
+  if (ec) real = mapped;
+  if (real.string().find(':') != std::string::npos) {
+    std::string advice;
+    if (auto letter = driveOf(windowsPath))
+      advice = " (make " + drives.driveFolder(*letter).string() + " a symbolic link to such a folder)";
+    throw PathError(std::string(windowsPath), "the database engine cannot open " + std::string(windowsPath) + " (" +
+                                                  real.string() + "): its real path contains ':'; map the drive to a folder whose "
+                                                  "real path has none" + advice);
+  }
+  return real.string();
 }
 
 }  // namespace paths

@@ -38,6 +38,15 @@ bool isLocalDatabasePath(std::string_view databasePath);
 // without regard to case) and the server prefix, if any, kept in front:
 // "localhost:C:\ZANTRO\X.FDB" -> "localhost:<root>/c:/ZANTRO/X.FDB". A remote server's
 // paths are its own and, like paths without a drive letter, come back unchanged.
+// Throws PathError (see databaseFileOnThisMachine) when the mapped file's real path
+// contains ':'.
 std::string mapLocalDatabasePath(const DriveMap& drives, std::string_view databasePath);
+
+// The real path (symbolic links followed) of a database file named by a Windows path
+// text on this machine, for the database engine. The engine reads every ':' in a path
+// as "host:path", so a drive folder such as <root>/c: must be a symbolic link to a
+// folder whose name has no ':' (as <root>/c: -> drive_c); a real path that still
+// contains ':' is refused with a PathError saying so.
+std::string databaseFileOnThisMachine(const DriveMap& drives, std::string_view windowsPath);
 
 }  // namespace paths

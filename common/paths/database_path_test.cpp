@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "path_error.h"
 #include "temp_tree_for_tests.h"
 
 namespace {
@@ -70,9 +71,11 @@ TEST(DatabasePath, LocalMeansInProcessOrThisMachine) {
 
 TEST(DatabasePath, MapsDriveLettersOfLocalDatabasesOnly) {
   paths::testing::TempTree tree;
-  tree.file("drives/c:/Zantro/Rvq/11590124.fdb");
+  tree.file("drives/drive_c/Zantro/Rvq/11590124.fdb");
+  std::filesystem::create_directory_symlink("drive_c", tree.root() / "drives/c:");
   paths::DriveMap drives(tree.root() / "drives");
-  const std::string mapped = (tree.root() / "drives/c:/Zantro/Rvq/11590124.fdb").string();
+  // The engine gets the real path: the drive folder's link is followed.
+  const std::string mapped = (tree.root() / "drives/drive_c/Zantro/Rvq/11590124.fdb").string();
   struct Case {
     std::string path;
     std::string result;
@@ -85,6 +88,19 @@ TEST(DatabasePath, MapsDriveLettersOfLocalDatabasesOnly) {
       {"/srv/x.fdb", "/srv/x.fdb"},
   };
   for (const auto& c : cases) EXPECT_EQ(paths::mapLocalDatabasePath(drives, c.path), c.result) << c.path;
+}
+
+TEST(DatabasePath, ARealPathWithAColonIsRefusedWithAdvice) {
+  paths::testing::TempTree tree;
+  tree.file("drives/l:/RVQ/11590124.fdb");  // a real folder named "l:", not a link
+  paths::DriveMap drives(tree.root() / "drives");
+  try {
+    paths::mapLocalDatabasePath(drives, "L:\\RVQ\\11590124.FDB");
+    FAIL() << "a path the engine would read as host:path was handed on";
+  } catch (const paths::PathError& e) {
+    EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("L:\\RVQ\\11590124.FDB"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+#include "updater_fixture.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "connection.h"
+#include "statement.h"
+#include "test_database.h"
+
+namespace fs = std::filesystem;
+
+namespace updater::testing {
+
+std::string versionLine(char action, const std::string& source, const std::string& destination) {
+  std::string line(1, action);
+  line += source;
+  line.resize(std::max<std::size_t>(line.size(), 100), ' ');
+  return line + destination + "\r\n";
+}
+
+std::string releaseMarker(const std::string& release, const std::string& date, const std::string& version,
+                          const std::string& description) {
+  return "Release: " + release + "\r\nData: " + date + "\r\nVersao   :" + version + "\r\nDescricao:" +
+         description + "\r\n";
+}
+
+Workstation::Workstation(Place place) : drives_(tree_.root() / "drives"), services(drives_) {
+  // C: holds the database: a link to a folder whose path the engine can open (no ':').
+  tree_.folder("drives/drive_c");
+  fs::create_directory_symlink("drive_c", tree_.root() / "drives/c:");
+  if (place == Place::Local) {
+    executable_ = tree_.file("drives/c:/ZANTRO/EXE/kelvast", "program");
+    currentDirectory_ = tree_.folder("drives/c:/ZANTRO/EXE");
+    base = "C:\\ZANTRO";
+    releaseFolder = "C:\\ZANTRO\\EML\\";
+  } else {
+    executable_ = tree_.file("drives/l:/ZANTRO/EXE/kelvast", "program");
+    currentDirectory_ = tree_.folder("drives/l:/ZANTRO/EXE");
+    base = "L:\\ZANTRO";
+    releaseFolder = "L:\\ZANTRO\\EML\\";
+    services.netUseOutput = "Nome local        L:\r\nNome remoto       \\\\localhost\\zantro\r\n";
+    write("L:\\INS\\ZANTRO.INI", "[BANCO]\r\nSERVIDOR=localhost\r\n\r\n[PASTAS]\r\nX=1\r\nHOOT=C:\\ZANTRO\\\r\n");
+  }
+  tree_.folder("drives/c:/ZANTRO/EXE");
+  fs::create_directories(native(releaseFolder));
+}
+
+fs::path Workstation::native(const std::string& windowsPath) const { return drives_.resolve(windowsPath); }
+
+void Workstation::write(const std::string& windowsPath, const std::string& content) const {
+  const fs::path p = native(windowsPath);
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << content;
+}
+
+bool Workstation::exists(const std::string& windowsPath) const { return fs::exists(native(windowsPath)); }
+
+std::string Workstation::read(const std::string& windowsPath) const {
+  return paths::testing::contentOf(native(windowsPath));
+}
+
+std::vector<std::string> Workstation::filesIn(const std::string& windowsFolder) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(native(windowsFolder), ec))
+    if (e.is_regular_file()) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+fs::path Workstation::databaseFile() const {
+  return fs::weakly_canonical(native("C:\\ZANTRO\\EXE\\PADRAO.FDB"));
+}
+
+void Workstation::createDatabase(std::optional<std::string> installed, bool withVersionTable) {
+  db::ConnectParams params = db::testing::paramsFor(db::testing::Engine::Embedded,
+                                                    databaseFile());
+  db::Connection c = db::Connection::create(params, 8192, false);
+  if (withVersionTable) c.execute("create table TB_VERSOES (VERSAO_SYS varchar(20))");
+  c.execute("create table TB_RELEASE (NR_RELEASE varchar(20), DATA_RELEASE date, VERSAO varchar(20), "
+            "DESCRICAO varchar(60))");
+  c.commit();
+  if (withVersionTable && installed) {
+    db::Statement insert(c, "insert into TB_VERSOES (VERSAO_SYS) values (:V)");
+    insert.setText("V", *installed);
+    insert.execute();
+  }
+  c.commit();
+}
+
+void Workstation::setInstalledVersion(const std::string& version) const {
+  db::Connection c = db::Connection::attach(
+      db::testing::paramsFor(db::testing::Engine::Embedded, databaseFile()));
+  db::Statement update(c, "update TB_VERSOES set VERSAO_SYS = :V");
+  update.setText("V", version);
+  update.execute();
+  c.commit();
+}
+
+std::vector<std::vector<std::string>> Workstation::releaseRows() const {
+  db::Connection c = db::Connection::attach(
+      db::testing::paramsFor(db::testing::Engine::Embedded, databaseFile()));
+  db::Statement select(c, "select NR_RELEASE, DATA_RELEASE, VERSAO, DESCRICAO from TB_RELEASE");
+  std::vector<std::vector<std::string>> rows;
+  select.open();
+  while (select.next()) {
+    const auto date = select.asDate(1);
+    rows.push_back({select.asText(0), date ? date->yyyymmdd() : "", select.asText(2), select.asText(3)});
+  }
+  return rows;
+}
+
+Folders Workstation::folders() const { return Folders::compute(executable_, currentDirectory_, drives_); }
+
+Settings Workstation::defaultSettings() {
+  Settings s;
+  s.versionPage = "https://example.invalid/versoes";
+  s.password = db::defaultPassword();
+  return s;
+}
+
+std::unique_ptr<Updater> Workstation::updater(Settings settings) {
+  return std::make_unique<Updater>(folders(), drives_, services, view, std::move(settings));
+}
+
+}  // namespace updater::testing
