@@ -1,10 +1,12 @@
 // The generator program: the window the payroll product starts, or a run without a
 // window for scripts and tests.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <iostream>
 
 #include "command_line.h"
+#include "export_sim_files.h"
 #include "generation_run.h"
 #include "headless_ui.h"
 #include "main_window.h"
@@ -43,6 +45,18 @@ int runHeadless(const gen::CommandLine& cl) {
   return outcome == gen::RunOutcome::Completed ? 0 : 1;
 }
 
+// The month's text files without a window: prints each file written.
+int runExport(const gen::CommandLine& cl) {
+  gen::HeadlessUi ui;
+  gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
+  gen::startUp(ctx);
+  std::string folder = cl.exportFolder;
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  gen::ExportResult result = gen::exportSimFiles(ctx, ctx.args().compMonth(), ctx.args().compYear(), folder);
+  for (const gen::ExportedFile& f : result.files) std::cout << f.nativePath.string() << " (" << f.lines << ")\n";
+  return result.completed ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,8 +73,7 @@ int main(int argc, char** argv) {
       std::cerr << "tovrane: " << cl.error << "\n";
       return 2;
     case gen::CommandLine::Mode::Export:
-      std::cerr << "tovrane: --export: exportação ainda não disponível / export not available yet\n";
-      return 2;
+      return runExport(cl);
     case gen::CommandLine::Mode::Headless:
       return runHeadless(cl);
     case gen::CommandLine::Mode::Window:
@@ -69,9 +82,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   gen::ProductionGenerators generators;
   gen::MainWindow window(gen::Arguments(cl.arguments), driveMap(), generators);
+  // TOVRANE_SCREENSHOT=PREFIX keeps pictures of the window for the documentation:
+  // PREFIX-before.png once started up, PREFIX-after.png when the run has finished.
+  const QString screenshot = QString::fromLocal8Bit(qgetenv("TOVRANE_SCREENSHOT"));
   QObject::connect(&window, &gen::MainWindow::runFinished, [&](gen::RunOutcome outcome) {
     writeReport(cl, window.context(), outcome);
+    if (!screenshot.isEmpty()) window.grab().save(screenshot + "-after.png");
   });
+  if (!screenshot.isEmpty())
+    QTimer::singleShot(1000, &window, [&] { window.grab().save(screenshot + "-before.png"); });
   window.show();
   return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "production_generators.h"
 
+#include "generate_payroll_totals.h"
+
 namespace gen {
 
 // Each record's generator is added here as its library lands; until then the step
@@ -18,9 +20,9 @@ void ProductionGenerators::generatePayrollItems(RunContext&, const std::string&,
   // Not built yet: the per-agent payroll items (AF) and concessions (CR).
 }
 
-void ProductionGenerators::generatePayrollTotals(RunContext&, const std::string&, const std::string&,
-                                                 const std::string&) {
-  // Not built yet: the payroll totals (FP).
+void ProductionGenerators::generatePayrollTotals(RunContext& ctx, const std::string& year, const std::string& month,
+                                                 const std::string& suffix) {
+  gen::generatePayrollTotals(ctx, year, month, suffix);
 }
 
 }  // namespace gen

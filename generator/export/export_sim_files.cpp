@@ -1,0 +1,66 @@
+#include "export_sim_files.h"
+
+#include <exception>
+#include <optional>
+
+#include "record_line.h"
+#include "replacing_file.h"
+#include "run_context.h"
+#include "statement.h"
+#include "text.h"
+
+namespace gen {
+
+namespace {
+
+// Lines are gathered and written in pieces of about this size.
+constexpr std::size_t kWriteChunk = 1 << 20;
+
+// Writes the competence's rows of one table; nothing when it has none.
+std::optional<ExportedFile> exportTable(RunContext& ctx, const sim_export::RecordLayout& layout,
+                                        const std::string& year, const std::string& month,
+                                        const std::string& folder) {
+  const std::string competence = year + month;
+  db::Statement rows(ctx.sim(), "Select * from " + std::string(layout.table) + " WHERE AM = " + text::quoted(competence));
+  rows.open();
+  if (!rows.next()) return std::nullopt;
+
+  ExportedFile exported;
+  exported.path = folder + std::string(layout.code) + competence + std::string(layout.extension);
+  exported.nativePath = ctx.files().drives().resolve(exported.path);
+  sim_export::ReplacingFile file(exported.nativePath, exported.path);
+  const sim_export::RecordLine line(layout, rows, year > "2014");
+  std::string buffer;
+  do {
+    if (!line.wanted()) continue;
+    line.appendTo(buffer);
+    ++exported.lines;
+    if (buffer.size() >= kWriteChunk) {
+      file.write(buffer);
+      buffer.clear();
+    }
+  } while (rows.next());
+  file.write(buffer);
+  rows.close();
+  file.commit();
+  return exported;
+}
+
+}  // namespace
+
+ExportResult exportSimFiles(RunContext& ctx, const std::string& month, const std::string& year,
+                            const std::string& folder) {
+  ExportResult result;
+  try {
+    for (const sim_export::RecordLayout& layout : sim_export::simRecordLayouts())
+      if (auto exported = exportTable(ctx, layout, year, month, folder)) result.files.push_back(*exported);
+  } catch (const std::exception& e) {
+    ctx.ui().showError(e.what());
+    return result;
+  }
+  ctx.ui().showMessage("Importação Concluída", "Aviso", Icon::Information);
+  result.completed = true;
+  return result;
+}
+
+}  // namespace gen

@@ -1,0 +1,59 @@
+#include "fixed_width.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+namespace sx = gen::sim_export;
+
+TEST(FixWidth, CutsOrFillsWithBlanksByBytes) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::string expected;
+  } cases[] = {
+      {"ABC", 5, "ABC  "},
+      {"ABCDEF", 3, "ABC"},
+      {"", 2, "  "},
+      {"AB", 2, "AB"},
+      {"X", 0, ""},
+      {"\xC9\xE7", 3, "\xC9\xE7 "},  // two Windows-1252 characters are two bytes
+      {" lead", 6, " lead "},         // nothing is trimmed
+  };
+  for (const Case& c : cases) EXPECT_EQ(sx::fixWidth(c.text, c.width), c.expected) << c.text << "/" << c.width;
+  EXPECT_EQ(sx::blanks(56), std::string(56, ' '));
+  EXPECT_EQ(sx::blanks(0), "");
+}
+
+TEST(NumericForms, MoneyRateAndTwoDigits) {
+  struct MoneyCase {
+    double x;
+    const char* expected;
+  } money[] = {
+      {0, "0000000000.00"},         {0.01, "0000000000.01"},    {7, "0000000007.00"},
+      {1234.5, "0000001234.50"},    {1234.56, "0000001234.56"}, {99999999.99, "0099999999.99"},
+      {0.125, "0000000000.12"},     // an exact half goes to the even neighbour
+      {0.375, "0000000000.38"},     {0.625, "0000000000.62"},   {0.875, "0000000000.88"},
+      {-1234.56, "-000001234.56"},  // the sign takes a filling zero's place: same width
+      {-0.01, "-000000000.01"},
+  };
+  for (const MoneyCase& c : money) EXPECT_EQ(sx::moneyText(c.x), c.expected) << c.x;
+
+  struct RateCase {
+    double x;
+    const char* expected;
+  } rates[] = {
+      {11, "011.00"}, {14.5, "014.50"}, {0, "000.00"}, {100, "100.00"}, {0.125, "000.12"}, {0.375, "000.38"},
+  };
+  for (const RateCase& c : rates) EXPECT_EQ(sx::rateText(c.x), c.expected) << c.x;
+
+  struct IntCase {
+    std::int64_t n;
+    const char* expected;
+  } ints[] = {{3, "03"}, {0, "00"}, {12, "12"}, {123, "123"}, {-3, "-03"}};
+  for (const IntCase& c : ints) EXPECT_EQ(sx::twoDigits(c.n), c.expected) << c.n;
+
+  EXPECT_THROW(sx::moneyText(std::numeric_limits<double>::quiet_NaN()), std::range_error);
+  EXPECT_THROW(sx::moneyText(1e300), std::range_error);
+}

@@ -1,0 +1,73 @@
+#include "sim_record_layouts.h"
+
+namespace gen::sim_export {
+
+namespace {
+
+constexpr FieldForm P = FieldForm::Plain;
+constexpr FieldForm Q = FieldForm::Quoted;
+constexpr FieldForm M = FieldForm::Money;
+
+}  // namespace
+
+const std::vector<RecordLayout>& simRecordLayouts() {
+  static const std::vector<RecordLayout> layouts = {
+      {"SIMAP", "AP", ".CPF",
+       {{Q, "tpdocument", 3},  {Q, "cdtcmce", 3},     {P, "dtverorca", 6},   {Q, "cdorgao", 2},
+        {Q, "cdunidade", 2},   {Q, "cdcpfagent", 11}, {Q, "frmingress", 1},  {Q, "tipovincul", 1},
+        {Q, "nuexpenome", 10}, {Q, "tpexpenome", 1},  {P, "dtexpenome", 8},  {Q, "tipoamparo", 1},
+        {Q, "numeamparo", 10}, {P, "dataamparo", 8},  {P, "dtpbamparo", 8},  {P, "dtposse", 8},
+        {Q, "matrmunici", 15}, {Q, "situafunci", 1},  {Q, "regimejuri", 1},  {Q, "regimeprev", 1},
+        {Q, "codcbo", 6},      {Q, "cdcargagen", 2},  {P, "carhorsema", 2},  {P, "tipopispasep", 1},
+        {Q, "pispasep", 11},   {Q, "nuidentage", 13}, {Q, "sgorgexage", 10}, {Q, "titeleiage", 15},
+        {Q, "stcivilage", 1},  {Q, "grinstrage", 1},  {Q, "sexoagente", 1},  {Q, "nomeagente", 40},
+        {Q, "nomemae", 40},    {Q, "nomepai", 40},    {Q, "endereagen", 255}, {Q, "foneagente", 11},
+        {P, "dtnascagen", 8},  {FieldForm::TwoDigits, "numdep", 2},          {P, "dtrefdoc", 6}}},
+      {"SIMDS", "DS", ".CPF",
+       {{Q, "tpdocument", 3},  {Q, "cdtcmce", 3},     {P, "dtverorca", 6},   {Q, "cdorgao", 2},
+        {Q, "cdunidade", 2},   {Q, "cdcpfagent", 11}, {Q, "frmingress", 1},  {Q, "tipovincul", 1},
+        {Q, "nuexpenome", 10}, {Q, "nuexpedesl", 10}, {Q, "tpdesliga", 1},   {Q, "tpexpedesl", 1},
+        {P, "dtexpedesl", 8},  {P, "dtpbexdesl", 8},  {Q, "cdcpfpensi", 11}, {Q, "nomepensio", 40},
+        {Q, "enderepens", 255}, {Q, "fonepensio", 11}, {P, "dtrefdoc", 6}}},
+      // The decree type is not exported.
+      {"SIMIR", "IR", ".CPF",
+       {{Q, "tpdocument", 3}, {Q, "cdtcmce", 3},     {P, "cditemremu", 4},  {Q, "tpitemremu", 1},
+        {Q, "deitemremu", 150}, {Q, "tipoamparo", 1}, {Q, "numeamparo", 10}, {P, "dataamparo", 8},
+        {P, "dtpbamparo", 8}, {Q, "nudecreto", 10},   {P, "dtdecreto", 8},   {P, "dtpbdecret", 8},
+        {Q, "classiitem", 1}, {P, "dtrefdoc", 6}}},
+      {"SIMCR", "CR", ".CPF",
+       {{Q, "tpdocument", 3},  {Q, "cdtcmce", 3},     {P, "dtverorca", 6},  {Q, "cdorgao", 2},
+        {Q, "cdunidade", 2},   {Q, "cdcpfagent", 11}, {Q, "frmingress", 1}, {Q, "tipovincul", 1},
+        {Q, "nuexpenome", 10}, {P, "cditemremu", 4},  {Q, "nuexpecons", 10}, {Q, "tpexpecons", 1},
+        {P, "dtexpecons", 8},  {P, "dtpbexcons", 8},  {P, "dtrefdoc", 6}}},
+      // The competence of the payroll is written twice.
+      {"SIMFP", "FP", ".CPF",
+       {{Q, "tpdocument", 3}, {Q, "cdtcmce", 3},     {P, "dtverorca", 6},   {Q, "cdorgao", 2},
+        {Q, "cdunidade", 2},  {P, "dtcompfpag", 6},  {Q, "tpfopagame", 2},  {P, "dtemisfpag", 8},
+        {P, "dtcompfpag", 6}, {M, "ttprovorca", 13}, {M, "ttdeducoes", 13}, {M, "ttprovextr", 13}},
+       true},
+      {"SIMAF", "AF", ".CPF",
+       {{Q, "tpdocument", 3},  {Q, "cdtcmce", 3},     {P, "dtverorca", 6},  {Q, "cdorgao", 2},
+        {Q, "cdunidade", 2},   {P, "DTCompFpag", 6},  {Q, "tpfopagame", 2}, {P, "dtemisfpag", 8},
+        {Q, "cdcpfagent", 11}, {Q, "frmingress", 1},  {Q, "tipovincul", 1}, {Q, "nuexpenome", 10},
+        {P, "cditemremu", 4},  {M, "vlitemremu", 13}, {Q, "classiitem", 1}, {P, "dtrefdoc", 6}}},
+      // Benefits and pensioners give the unit before the organ.
+      {"SIMBS", "BS", ".RPP",
+       {{Q, "TPDOCUMENT", 3},       {Q, "CDTCMCE", 3},        {P, "DTVERORCA", 6},   {Q, "CDUNIDADE", 2},
+        {Q, "CDORGAO", 2},          {Q, "CDCPFAGENT", 11},    {Q, "FRMINGRESS", 1},  {Q, "TIPOVINCUL", 1},
+        {Q, "NUEXPENOME", 10},      {Q, "TIPOBENEFICIARIO", 1}, {Q, "TIPOBENEFICIO", 1}, {P, "DTCONCESSAO", 8},
+        {P, "DTCESSACAO", 8},       {Q, "MOTIVOCESSACAO", 252}, {Q, "NUMACDREG", 10},
+        {P, "DTREGBENPENSTCM", 8, "DTREGBENAPOS"}, {Q, "NUMPROCTCM", 11}, {P, "DTREFDOC", 6}}},
+      {"SIMPN", "PN", ".RPP",
+       {{Q, "TPDOCUMENT", 3},  {Q, "CDTCMCE", 3},     {P, "DTVERORCA", 6},  {Q, "CDUNIDADE", 2},
+        {Q, "CDORGAO", 2},     {Q, "CDCPFAGENT", 11}, {Q, "FRMINGRESS", 1}, {Q, "TIPOVINCUL", 1},
+        {Q, "NUEXPENOME", 10}, {FieldForm::QuotedTwoDigits, "TIPODEPENDENCIA", 0},
+        {Q, "NUMCPPSEGURADO", 11, "NUMCPFSEGURADO"}, {Q, "NUMESEGURADO", 60, "NOMESEGURADO"},
+        {Q, "DOCCOMPDEPECO", 1}, {P, "DTREGBENAPOS", 8}, {P, "DTCONCESSAO", 8}, {P, "DTCESSACAO", 8},
+        {Q, "MOTIVOCESSACAO", 252}, {Q, "NUMACDREG", 10}, {P, "DTREGBENPENSTCM", 8}, {Q, "NUMPROCTCM", 11},
+        {P, "DTREFDOC", 6}}},
+  };
+  return layouts;
+}
+
+}  // namespace gen::sim_export

@@ -1,0 +1,33 @@
+#include "generate_payroll_totals.h"
+
+#include "payroll_totals_steps.h"
+#include "run_context.h"
+
+namespace gen {
+
+void generatePayrollTotals(RunContext& ctx, const std::string& year, const std::string& month,
+                           const std::string& suffix) {
+  using namespace totals;
+  const std::string am = year + month;
+
+  // The group list is read once: nothing in between changes SIMAF.
+  const std::vector<PaymentGroup> groups = openPaymentGroups(ctx, am);
+  if (groups.empty()) return;
+
+  const RppsRates rates = loadRppsRates(ctx, suffix);
+  const double ceiling = municipalCeiling(ctx, suffix);
+  ctx.gaugeFP.start(static_cast<long long>(groups.size()));
+
+  for (const PaymentGroup& group : groups) {
+    ctx.ui().processEvents();
+    ctx.gaugeFP.advance();
+    PayrollTotal total;
+    total.budgetEarnings = sumItemsByClass(ctx, group, am, "O");
+    total.extraEarnings = sumItemsByClass(ctx, group, am, "E");
+    total.deductions = sumItemsByClass(ctx, group, am, " ");
+    total.rpps = sumRppsValues(ctx, group, am, " ");
+    insertPayrollTotal(ctx, year, month, group, total, rates, ceiling);
+  }
+}
+
+}  // namespace gen

@@ -1,0 +1,88 @@
+// The steps of the payroll totals, each a routine of its own that catches its own
+// failures: it shows its warning (caption "Zantro Ririvida", warning icon) and gives
+// back 0 (or no group) in place of what it could not read, so that the run goes on.
+// Per-group statements are prepared once per run (RunContext::simStatement); every
+// value goes in as a parameter. Everything runs on the SIM connection.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gen {
+class RunContext;
+}
+
+namespace gen::totals {
+
+// The warnings of the steps, as the users know them.
+inline constexpr const char* kCaption = "Zantro Ririvida";
+inline constexpr const char* kGroupsMessage = "Não foi possível carregar <JUNÇÃO> AF para gerar o FP";
+inline constexpr const char* kClassSumMessage =
+    "Não foi possível totalizar os valores de <REMUNERAÇÃO>, contate a Zantro Ririvida!";
+inline constexpr const char* kRppsSumMessage = "Não foi possível totalizar os valores de <RPPS>, contate a Zantro Ririvida!";
+inline constexpr const char* kRatesMessage =
+    "Não foi possível carregar as informações do <PERCENTUAL PATRONAL E ALÍQUOTA>, contate a Zantro Ririvida!";
+inline constexpr const char* kCeilingMessage =
+    "Não foi possível totalizar os valores de <Valor Teto Remuneratório Municipal>, contate a Zantro Ririvida!";
+
+// Characters first..first+count-1 (counted from 1) of text, as many as it holds:
+// empty when text is shorter than first.
+std::string copyChars(const std::string& text, std::size_t first, std::size_t count);
+
+// A payment group: a distinct (JUNCAO, DTEMISFPAG) of the month's SIMAF rows. JUNCAO
+// holds organ (characters 1-2), unit (3-4) and payroll type (5-6); a shorter JUNCAO is
+// split by the same positions, whatever they hold.
+struct PaymentGroup {
+  std::string juncao;
+  std::string dtemisfpag;
+  std::string organ() const { return copyChars(juncao, 1, 2); }
+  std::string unit() const { return copyChars(juncao, 3, 2); }
+  std::string payrollType() const { return copyChars(juncao, 5, 2); }
+};
+
+// The month's payment groups ordered by JUNCAO, then DTEMISFPAG. When the list
+// cannot be read: the warning, and no group.
+std::vector<PaymentGroup> openPaymentGroups(RunContext& ctx, const std::string& am);
+
+// The scheme's rates from the first row of RVQD9930<suffix> (0 when it has none).
+// When they cannot be read: the warning, and both 0.
+struct RppsRates {
+  double employer = 0;     // PERC_VAL_PAT_PREV
+  double beneficiary = 0;  // ALIQUOTA
+};
+RppsRates loadRppsRates(RunContext& ctx, const std::string& suffix);
+
+// SALARIO of the first position of rvq005<suffix> whose trimmed TCMDADOS is "A" or
+// "C" (0 when none). When it cannot be read: the warning, and 0.
+double municipalCeiling(RunContext& ctx, const std::string& suffix);
+
+// The group's amounts of one class (CLASSIITEM compared by the database's rules, so
+// the class " " also takes the rows stored with empty text), summed and rounded to 2
+// decimals by the database; 0 when there are none. On failure: the warning, and 0.
+double sumItemsByClass(RunContext& ctx, const PaymentGroup& group, const std::string& am, const std::string& itemClass);
+
+// The group's RPPS sums over the distinct (MATRICULA, base, consigned, employer)
+// combinations of its rows of one class; 0 for a sum without rows. On failure: the
+// warning, and all three 0.
+struct RppsSums {
+  double base = 0;       // VLR_BASE_CP_RPPS
+  double consigned = 0;  // VLR_CONSIG_RPPS
+  double employer = 0;   // VLR_CP_PATR_RPPS
+};
+RppsSums sumRppsValues(RunContext& ctx, const PaymentGroup& group, const std::string& am, const std::string& itemClass);
+
+// One SIMFP row, with SEQ one more than the greatest SEQ in the table (1 when empty).
+struct PayrollTotal {
+  double budgetEarnings = 0;  // class "O"
+  double deductions = 0;      // blank class
+  double extraEarnings = 0;   // class "E"
+  RppsSums rpps;
+};
+// Writes the row; any failure (reading SEQ, the insert) drops it without a message
+// and is counted in the run's report. Sets ctx.linha / ctx.linha2 to the RPPS column
+// and parameter lists before building the statement. True when the row was stored.
+//   year, month: the competence (AM = year + month, DTVERORCA = year + "00").
+bool insertPayrollTotal(RunContext& ctx, const std::string& year, const std::string& month, const PaymentGroup& group,
+                        const PayrollTotal& total, const RppsRates& rates, double ceiling);
+
+}  // namespace gen::totals
