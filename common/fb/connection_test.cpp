@@ -132,6 +132,8 @@ TEST_P(DatabaseTest, RefusedRowIsToldApartAndLeavesEarlierRowsIntact) {
   } catch (const db::Error& e) {
     EXPECT_FALSE(e.isKeyViolation()) << e.what();
     EXPECT_FALSE(e.codes().empty());
+    // The message names the value's own length, not a length of the layer's choosing.
+    EXPECT_NE(std::string(e.what()).find("actual 21"), std::string::npos) << e.what();
   }
   ins.setInteger("ID", 3);
   ins.setText("NAME", "after");

@@ -1,5 +1,6 @@
 #include "statement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -98,16 +99,6 @@ struct StatementState {
   void readColumns();
 };
 
-namespace {
-
-unsigned roundUpLength(std::size_t n) {
-  unsigned len = 32;
-  while (len < n) len *= 2;
-  return len;
-}
-
-}  // namespace
-
 void StatementState::buildInput() {
   InputShape shape;
   shape.fields.reserve(positionNames.size());
@@ -118,7 +109,8 @@ void StatementState::buildInput() {
         shape.fields.emplace_back(SQL_VARYING + 1, 1u);
         break;
       case Param::Kind::Text:
-        shape.fields.emplace_back(SQL_VARYING + 1, roundUpLength(p.textValue.size()));
+        // The exact length: the database names it when it refuses a value as too long.
+        shape.fields.emplace_back(SQL_VARYING + 1, static_cast<unsigned>(std::max<std::size_t>(p.textValue.size(), 1)));
         break;
       case Param::Kind::Double:
         shape.fields.emplace_back(SQL_DOUBLE + 1, 8u);

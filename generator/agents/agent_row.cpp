@@ -1,0 +1,125 @@
+#include "agent_row.h"
+
+#include "routines.h"
+#include "run_context.h"
+#include "termination.h"
+#include "text.h"
+
+namespace gen {
+
+namespace {
+
+const char* const kNameMarks = ".,;:";
+
+std::optional<std::string> dateText(const std::optional<db::DateTime>& date) {
+  if (!date) return std::nullopt;
+  return date->yyyymmdd();
+}
+
+// A type number or letter turned into the court's code letter; NULL when blank.
+std::optional<std::string> codeLetter(std::string_view codes, const std::string& value) {
+  if (text::isBlank(value)) return std::nullopt;
+  return text::trim(pickCodeChar(codes, value));
+}
+
+std::string cleanName(const std::string& name) { return text::trim(stripChars(name, kNameMarks)); }
+
+// "R street,BA district,CD/UF city/state,CEP postcode", cut to 200; NULL when any part
+// is blank.
+std::optional<std::string> address(const AgentRecord& a) {
+  const std::string street = text::trim(a.endereco.substr(0, 30));
+  const std::string district = text::trim(a.bairro);
+  const std::string city = text::trim(a.cidade);
+  const std::string state = text::trim(a.uf);
+  const std::string postcode = text::trim(a.cep);
+  for (const std::string* part : {&street, &district, &city, &state, &postcode})
+    if (text::isBlank(*part)) return std::nullopt;
+  auto clean = [](const std::string& part) { return text::trim(stripChars(part, kNameMarks)); };
+  const std::string assembled = "R " + clean(street) + "," + "BA " + clean(district) + "," + "CD/UF " + clean(city) +
+                                "/" + clean(state) + "," + "CEP " + postcode;
+  return text::trim(assembled.substr(0, 200));
+}
+
+std::string phone(const std::string& fone, const std::string& defaultPhone) {
+  const std::string& source = fone.empty() ? defaultPhone : fone;
+  return removeCharZeroPad(text::trim(stripChars(source, "()-")), ' ', 11).substr(0, 11);
+}
+
+std::string civilStatus(const std::string& estCivil) {
+  std::string value = text::trim(estCivil);
+  // A status "found in 6_7"; empty text is found nowhere.
+  if (!value.empty() && std::string_view("6_7").find(value) != std::string_view::npos) return "5";
+  return value;
+}
+
+SimapValues agentRowValues(RunContext& ctx, const AgentRecord& a, const AgentKey& key, const PositionCodes& position,
+                           const std::string& weeklyHours) {
+  const bool courtPis = text::trim(a.tribunal) == "S";
+  const bool foreigner = a.estrangeiro == "T";
+  std::string group = position.group;
+  if (groupTurnsOnTermination(group) && hasTermination(ctx, a.matricula)) group = "56";
+
+  SimapValues v;
+  auto set = [&v](std::string_view column, std::optional<std::string> value) { v[simapColumn(column)] = std::move(value); };
+  set("AM", key.am);
+  set("TPDOCUMENT", "951");
+  set("CDTCMCE", key.cdtcmce);
+  set("DTVERORCA", key.dtverorca);
+  set("CDORGAO", key.cdorgao);
+  set("CDUNIDADE", key.cdunidade);
+  set("CDCPFAGENT", key.cdcpfagent);
+  set("PISPASEP", courtPis ? std::string() : foreigner ? std::string("99999999999") : a.pisPasep);
+  set("TIPOPISPASEP", courtPis ? std::string("3") : a.fecFolha);
+  set("FRMINGRESS", key.frmingress);
+  set("TIPOVINCUL", key.tipovincul);
+  set("NUEXPENOME", key.nuexpenome);
+  set("TPEXPENOME", codeLetter("ADPC", a.tipDecreto));
+  set("DTEXPENOME", dateText(a.dtDecreto));
+  set("TIPOAMPARO", codeLetter("MEFJGC", a.tipAmparo));
+  set("NUMEAMPARO", text::trim(a.numAmparo.substr(0, 10)));
+  set("DATAAMPARO", dateText(a.datAmparo));
+  set("DTPBAMPARO", dateText(a.pubAmparo));
+  set("DTPOSSE", a.dtPosse ? dateText(a.dtPosse) : dateText(a.dtAdmissao));
+  set("MATRMUNICI", a.matricula);
+  set("SITUAFUNCI", key.situacao);
+  set("REGIMEJURI", key.regimeJuridico);
+  set("REGIMEPREV", key.regimePrevidencia);
+  set("CODCBO", position.occupation.substr(0, 6));
+  set("CDCARGAGEN", group);
+  set("CARHORSEMA", twoDigits(weeklyHours, "40"));
+  set("NUIDENTAGE", a.identidade.substr(0, 13));
+  set("SGORGEXAGE", text::trim(a.orgaoIdent));
+  set("TITELEIAGE", foreigner ? std::string("99999999999999") : text::trim(a.titEleitor) + " ");
+  set("STCIVILAGE", civilStatus(a.estCivil));
+  set("GRINSTRAGE", a.grInstr == "A" || a.grInstr == "B" || a.grInstr == "C" ? std::string("9") : text::trim(a.grInstr));
+  set("SEXOAGENTE", text::trim(a.sexo));
+  set("NOMEAGENTE", cleanName(a.nome).substr(0, 40));
+  set("NOMEMAE", cleanName(a.nomeMae));
+  set("NOMEPAI", cleanName(a.nomePai));
+  set("ENDEREAGEN", address(a));
+  set("FONEAGENTE", phone(a.fone, ctx.args().defaultPhone()));
+  set("DTNASCAGEN", dateText(a.dtNasc));
+  set("NUMDEP", a.numDepSf ? twoDigits(*a.numDepSf) : std::string("00"));
+  set("DTREFDOC", key.am);
+  set("NOMECARGO", a.nomeCargo);
+  return v;
+}
+
+}  // namespace
+
+bool writeAgentRow(RunContext& ctx, const AgentRecord& agent, const AgentKey& key, const PositionCodes& position,
+                   const std::string& weeklyHours) {
+  const std::string subject = "MATRICULA " + agent.matricula + " CPF " + agent.cpf;
+  SimapValues values;
+  try {
+    values = agentRowValues(ctx, agent, key, position, weeklyHours);
+  } catch (const RunStopped&) {
+    throw;
+  } catch (const std::exception& e) {
+    ctx.report.refused("SIMAP", false, subject, e.what());
+    return false;
+  }
+  return insertSimapRow(ctx, values, subject);
+}
+
+}  // namespace gen

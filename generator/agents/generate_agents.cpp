@@ -1,0 +1,38 @@
+#include "generate_agents.h"
+
+#include "agent_row.h"
+#include "agent_source.h"
+#include "agent_values.h"
+#include "benefit_step.h"
+#include "managers.h"
+#include "per_diem.h"
+#include "run_context.h"
+#include "termination.h"
+
+namespace gen {
+
+// year and month are the competence that ctx.args() gives as well; the rules read the
+// competence from the command line wherever they use it.
+void generateAgents(RunContext& ctx, const std::string& /*year*/, const std::string& /*month*/,
+                    const std::string& suffix) {
+  ctx.simApParses.clear();
+  AgentSource agents = AgentSource::open(ctx, suffix);
+  ctx.gaugeAP.start(countAgents(ctx, suffix));
+  do {
+    ctx.ui().processEvents();
+    ctx.gaugeAP.advance();
+    const AgentRecord agent = agents.current();
+    const AgentKey key = agentKey(ctx, agent, suffix);
+    const PositionCodes position = positionCodes(ctx, agent);
+    const std::string hours = weeklyHours(ctx, agent);
+    writeAgentRow(ctx, agent, key, position, hours);
+    ctx.simApParses.push_back(keyEntry(key, agent.matricula));
+    writeTermination(ctx, key, agent.matricula);
+  } while (agents.next());
+
+  runBenefitStep(ctx);
+  if (ctx.args().accountingLink() == "1") writeManagerRows(ctx);
+  writePerDiemRows(ctx, suffix);
+}
+
+}  // namespace gen
