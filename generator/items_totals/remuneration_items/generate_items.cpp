@@ -1,0 +1,117 @@
+#include "generate_items.h"
+
+#include <optional>
+
+#include "event_usage.h"
+#include "item_kind.h"
+#include "item_number.h"
+#include "routines.h"
+#include "run_context.h"
+#include "statement.h"
+#include "text.h"
+
+namespace gen {
+
+namespace {
+
+constexpr const char* kInsertIR =
+    "INSERT INTO SIMIR (AM, TPDOCUMENT, CDTCMCE, CDITEMREMU, TPITEMREMU, DEITEMREMU, TIPOAMPARO, NUMEAMPARO, "
+    "DATAAMPARO, DTPBAMPARO, TIPODECRETO, NUDECRETO, DTDECRETO, DTPBDECRET, CLASSIITEM, DTREFDOC) "
+    "VALUES(:PARAM, :PARTPDOCUMENT, :PARCDTCMCE, :PARCDITEMREMU, :PARTPITEMREMU, :PARDEITEMREMU, :PARTIPOAMPARO, "
+    ":PARNUMEAMPARO, :PARDATAAMPARO, :PARDTPBAMPARO, :PARTIPODECRETO, :PARNUDECRETO, :PARDTDECRETO, :PARDTPBDECRET, "
+    ":PARCLASSIITEM, :PARDTREFDOC)";
+
+// A code letter of a type column: NULL when the column is blank.
+void setCodeLetter(db::Statement& insert, const char* parameter, std::string_view codes, const std::string& type) {
+  if (text::isBlank(type))
+    insert.setNull(parameter);
+  else
+    insert.setText(parameter, pickCodeChar(codes, type));
+}
+
+// A number of an act, blanks removed and zero-padded to 10: NULL when blank.
+void setActNumber(db::Statement& insert, const char* parameter, const std::string& number) {
+  const std::string trimmed = text::trim(number);
+  if (trimmed.empty())
+    insert.setNull(parameter);
+  else
+    insert.setText(parameter, removeCharZeroPad(trimmed, ' ', 10));
+}
+
+// A date as yyyymmdd: NULL when the column is null.
+void setDate(db::Statement& insert, const char* parameter, const std::optional<db::DateTime>& date) {
+  if (date)
+    insert.setText(parameter, date->yyyymmdd());
+  else
+    insert.setNull(parameter);
+}
+
+}  // namespace
+
+void generateItems(RunContext& ctx, const std::string& year, const std::string& month, const std::string& suffix) {
+  ctx.tipoOrgao = ctx.args().tipoOrgao();
+  const std::string eventTable = tableName("RVQ010", suffix);
+
+  db::Statement events(ctx.payroll(), "SELECT * FROM " + eventTable + " WHERE STATUS = \"1\"");
+  events.open();
+
+  db::Statement count(ctx.payroll(), "SELECT COUNT(CODIGO) AS TOTEVE FROM " + eventTable + " WHERE STATUS = \"1\"");
+  ctx.gaugeIR.start(count.openFirst() ? count.asInteger("TOTEVE") : 0);
+  count.close();
+
+  EventUsage usage(ctx, suffix);
+  db::Statement& insert = ctx.simStatement(kInsertIR);
+  const std::string am = year + month;
+
+  const int cCodigo = events.column("CODIGO"), cStatus = events.column("STATUS"), cCodTcm = events.column("CODTCM"),
+            cFlags = events.column("FLAGS"), cNatureza = events.column("NATUREZA"),
+            cDescTotal = events.column("DESCTOTAL"), cDescricao = events.column("DESCRICAO"),
+            cTipAmparo = events.column("TIPAMPARO"), cNumAmparo = events.column("NUMAMPARO"),
+            cDatAmparo = events.column("DATAMPARO"), cPubAmparo = events.column("PUBAMPARO"),
+            cTipDecreto = events.column("TIPDECRETO"), cNumDecreto = events.column("NUMDECRETO"),
+            cDatDecreto = events.column("DATDECRETO"), cPubDecreto = events.column("PUBDECRETO");
+
+  while (events.next()) {
+    ctx.ui().processEvents();
+    ctx.gaugeIR.advance();
+
+    const std::string code = events.asText(cCodigo);
+    if (text::isBlank(code) || events.asText(cStatus) != "1") continue;
+    if (usage.notUsed(code)) continue;
+
+    const std::string itemCode = ctx.tipoOrgao + catalogueItemNumber(code, events.asText(cCodTcm));
+    const std::string flags = events.asText(cFlags);
+    const std::string kind = catalogueItemKind(flags, events.asText(cNatureza));
+    const std::string descTotal = events.asText(cDescTotal);
+    const std::string description = text::isBlank(descTotal) ? events.asText(cDescricao) : descTotal;
+    const std::string itemClass = catalogueItemClass(kind, flags);
+
+    // From the first parameter to the insert: whatever fails drops this event only.
+    const std::string subject = "evento " + code + " (" + eventTable + "), item " + itemCode;
+    try {
+      insert.clearParameters();
+      insert.setText("PARAM", am);
+      insert.setText("PARTPDOCUMENT", "954");
+      insert.setText("PARCDTCMCE", ctx.args().codTCM());
+      insert.setText("PARCDITEMREMU", itemCode);
+      insert.setText("PARTPITEMREMU", kind);
+      insert.setText("PARDEITEMREMU", description);
+      setCodeLetter(insert, "PARTIPOAMPARO", "MEFJGC", events.asText(cTipAmparo));
+      setActNumber(insert, "PARNUMEAMPARO", events.asText(cNumAmparo));
+      setDate(insert, "PARDATAAMPARO", events.asDate(cDatAmparo));
+      setDate(insert, "PARDTPBAMPARO", events.asDate(cPubAmparo));
+      setCodeLetter(insert, "PARTIPODECRETO", "ADPC", events.asText(cTipDecreto));
+      setActNumber(insert, "PARNUDECRETO", events.asText(cNumDecreto));
+      setDate(insert, "PARDTDECRETO", events.asDate(cDatDecreto));
+      setDate(insert, "PARDTPBDECRET", events.asDate(cPubDecreto));
+      insert.setText("PARCLASSIITEM", itemClass);
+      insert.setText("PARDTREFDOC", am);
+    } catch (const std::exception& e) {  // a type that is not a code letter, a date that is not a date
+      ctx.report.refused("SIMIR", false, subject, e.what());
+      continue;
+    }
+    tryInsert(ctx, insert, "SIMIR", subject);
+  }
+}
+
+}  // namespace gen

@@ -1,0 +1,97 @@
+#include "concessions.h"
+
+#include "agent.h"
+#include "payroll_call.h"
+#include "routines.h"
+#include "run_context.h"
+#include "statement.h"
+#include "text.h"
+
+namespace gen {
+
+namespace {
+
+constexpr const char* kInsertCR =
+    "INSERT INTO SIMCR (AM, TPDOCUMENT, CDTCMCE, DTVERORCA, CDORGAO, CDUNIDADE, CDCPFAGENT, FRMINGRESS, TIPOVINCUL, "
+    "NUEXPENOME, CDITEMREMU, NUEXPECONS, TPEXPECONS, DTEXPECONS, DTPBEXCONS, DTREFDOC, SECRETARIA, SETOR, VINCULO) "
+    "VALUES(:AM, :TPDOCUMENT, :CDTCMCE, :DTVERORCA, :CDORGAO, :CDUNIDADE, :CDCPFAGENT, :FRMINGRESS, :TIPOVINCUL, "
+    ":NUEXPENOME, :CDITEMREMU, :NUEXPECONS, :TPEXPECONS, :DTEXPECONS, :DTPBEXCONS, :DTREFDOC, :SECRETARIA, :SETOR, "
+    ":VINCULO)";
+
+ValorConcessoes individualAct(PayrollCall& call, const std::string& itemCode, const std::string& cpf) {
+  db::Statement& st = call.ctx.payrollStatement(
+      "SELECT * FROM SIM_CONCESSOES WHERE (MES = :PAR_MES) AND (ANO = :PAR_ANO) AND (ITEMSIM = :PAR_ITEMSIM) AND "
+      "(CPF = :PAR_CPF)");
+  st.setText("PAR_ITEMSIM", itemCode);
+  st.setText("PAR_CPF", cpf);
+  st.setText("PAR_MES", call.args.month);
+  st.setText("PAR_ANO", call.args.year);
+  ValorConcessoes act;
+  if (st.openFirst())
+    act = {st.asText("NUEXPECONS"), st.asText("TPEXPECONS"), st.asText("DTEXPECONS"), st.asText("DTPBEXCONS")};
+  st.close();
+  return act;
+}
+
+// The item's decree from the catalogue; its type from the payroll's event table when
+// the catalogue has none (after 2015). Neither table is written during a call, so the
+// answer is kept per item code.
+ValorConcessoes catalogueAct(PayrollCall& call, const std::string& itemCode) {
+  if (auto it = call.catalogueActs.find(itemCode); it != call.catalogueActs.end()) return it->second;
+  RunContext& ctx = call.ctx;
+  db::Statement& ir = ctx.simStatement("SELECT * FROM SIMIR WHERE (CDITEMREMU = :PARCDITEMREMU)");
+  ir.setText("PARCDITEMREMU", text::trim(itemCode));
+  ValorConcessoes act;
+  if (ir.openFirst())
+    act = {ir.asText("NUDECRETO"), ir.asText("TIPODECRETO"), ir.asText("DTDECRETO"), ir.asText("DTPBDECRET")};
+  ir.close();
+  if (act.tipo.empty() && call.decreeTypeFallback) {
+    db::Statement& event = ctx.simStatement("SELECT * FROM " + tableName("RVQ010", call.args.payrollSuffix) +
+                                            " WHERE (CODTCM = :PARCODIGO)");
+    event.setText("PARCODIGO", text::trim(itemCode.size() > 1 ? itemCode.substr(1, 3) : std::string()));
+    const std::string type = event.openFirst() ? event.asText("TIPDECRETO") : std::string();
+    event.close();
+    act.tipo = pickCodeChar("ADPC", type);
+  }
+  call.catalogueActs.emplace(itemCode, act);
+  return act;
+}
+
+}  // namespace
+
+void fileConcession(PayrollCall& call, const Agent& agent, const std::string& itemCode) {
+  RunContext& ctx = call.ctx;
+  const AgentValues& v = agent.values;
+  const std::string subject = "matrícula " + agent.row.registration + ", CPF " + v.cpf + ", item " + itemCode;
+  try {
+    ctx.valorConcessoes = {};
+    ctx.valorConcessoes =
+        ctx.verConcessaoIndividual ? individualAct(call, itemCode, v.cpf) : catalogueAct(call, itemCode);
+    const ValorConcessoes& act = ctx.valorConcessoes;
+    db::Statement& insert = ctx.simStatement(kInsertCR);
+    insert.setText("AM", call.am);
+    insert.setText("TPDOCUMENT", "956");
+    insert.setText("CDTCMCE", ctx.args().codTCM());
+    insert.setText("DTVERORCA", call.dtVerOrca);
+    insert.setText("CDORGAO", v.cdOrgao);
+    insert.setText("CDUNIDADE", v.cdUnidade);
+    insert.setText("CDCPFAGENT", v.cpf);
+    insert.setText("FRMINGRESS", v.frmIngress);
+    insert.setText("TIPOVINCUL", v.tipoVincul);
+    insert.setText("NUEXPENOME", v.nuExpeNome);
+    insert.setText("CDITEMREMU", itemCode);
+    insert.setText("NUEXPECONS", text::trim(act.numero));
+    insert.setText("TPEXPECONS", text::trim(act.tipo));
+    insert.setText("DTEXPECONS", text::trim(act.data));
+    insert.setText("DTPBEXCONS", text::trim(act.publicacao));
+    insert.setText("DTREFDOC", call.am);
+    insert.setText("SECRETARIA", agent.row.secretariat);
+    insert.setText("SETOR", agent.row.sector);
+    insert.setText("VINCULO", agent.row.bond);
+    tryInsert(ctx, insert, "SIMCR", subject);
+  } catch (const std::exception& e) {  // a look-up that failed: no row, and the run goes on
+    ctx.report.refused("SIMCR", false, subject, e.what());
+  }
+}
+
+}  // namespace gen
