@@ -1,53 +1,131 @@
 #!/usr/bin/env bash
-# Screenshots for the README: each window under Xvfb (with a small window manager,
-# so that title bars show) on the sample body. The generator before and after a run
-# (the button clicked for real); the updater during an update.
-#   scripts/screenshots.sh [OUTPUT_FOLDER]     (default docs/screenshots)
+# Screenshots for the README, taken under Xvfb with a small window manager (openbox) so
+# that title bars show:
+#   tovrane-window.png   the generator on a sample body, as the screen shows it (title bar)
+#   tovrane-before.png   the generator's own picture of its window once started up
+#   tovrane-after.png    the same when the run has finished (the button clicked for real)
+#   kelvast-update.png   the updater on a demo workstation, while it finishes an update
+#
+#   scripts/screenshots.sh [OUTPUT_FOLDER]      (default docs/screenshots)
+# Programs are taken from ZANTRO_BIN (default build/bin; built when missing there).
+# Needs: xvfb xdotool imagemagick openbox (apt-get install them) and isql-fb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-docs/screenshots}")"
+bin="$(realpath -m "${ZANTRO_BIN:-build/bin}")"
+
+for tool in Xvfb xdotool import openbox isql-fb; do
+  command -v "$tool" >/dev/null || {
+    echo "screenshots: $tool missing (apt-get install xvfb xdotool imagemagick openbox firebird3.0-utils)" >&2
+    exit 1
+  }
+done
+if [ -z "${ZANTRO_BIN:-}" ] && ! [ -x "$bin/tovrane" ] && ! [ -x "$bin/kelvast" ]; then scripts/build.sh; fi
+for program in tovrane kelvast sample-body; do
+  [ -x "$bin/$program" ] || { echo "screenshots: $bin/$program missing" >&2; exit 1; }
+done
 mkdir -p "$out"
 
-for tool in Xvfb xdotool import openbox; do
-  command -v "$tool" >/dev/null || { echo "screenshots: $tool missing (apt-get install xvfb xdotool imagemagick openbox)" >&2; exit 1; }
-done
-[ -x build/bin/tovrane ] || scripts/build.sh
-
 work="$(mktemp -d /tmp/zantro-shots-XXXXXX)"
-display=":87"
-Xvfb "$display" -screen 0 800x600x24 >/dev/null 2>&1 &
-xvfb=$!
+started=()  # the processes this script started, ended by their ids on exit
 cleanup() {
-  kill "$xvfb" 2>/dev/null || true
+  local pid
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY="$display"
-sleep 1
-openbox >/dev/null 2>&1 &
+
+# Repeats a command every tenth of a second until it succeeds or SECONDS have passed.
+wait_for() {
+  local seconds=$1 i
+  shift
+  for ((i = 0; i < seconds * 10; i++)); do
+    "$@" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+fail() {
+  echo "screenshots: $*" >&2
+  exit 1
+}
+
+# A private X display on a free number (Xvfb writes the number it took to fd 3).
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+started+=($!)
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start (see $work/xvfb.log)"
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset QT_QPA_PLATFORM  # real windows on this display, even when the caller set offscreen
+export LANG=C.UTF-8
+openbox >"$work/openbox.log" 2>&1 &
+started+=($!)
 sleep 1
 
-# The generator on a sample body.
-args="$(build/bin/sample-body --out "$work/body" --agents 120 --extra AY1,AC1 2>/dev/null)"
+# ---- The generator on a sample body ----------------------------------------------
+args="$("$bin/sample-body" --out "$work/body" --agents 120 --extra AY1,AC1 2>/dev/null)"
 eval "set -- $args"
-TOVRANE_SCREENSHOT="$work/tovrane" build/bin/tovrane "$@" &
-gen=$!
-sleep 3
-import -window root -crop 460x380+170+95 "$out/tovrane-start.png" 2>/dev/null || import -window root "$out/tovrane-start.png"
-win="$(xdotool search --name "Nova versão S.I.M" | head -n 1)"
-# The button "Iniciar geração" sits in the middle of the window's lower half.
-xdotool mousemove --window "$win" 210 262 click 1
-wait "$gen" || true
+TOVRANE_SCREENSHOT="$work/tovrane" "$bin/tovrane" --report "$work/report.json" "$@" &
+generator=$!
+started+=("$generator")
+win="$(timeout 30 xdotool search --sync --onlyvisible --name 'S\.I\.M' | head -n 1)"
+[ -n "$win" ] || fail "the generator's window did not appear"
+# The program keeps its first picture once start-up is over (client name shown).
+wait_for 30 test -s "$work/tovrane-before.png" || fail "the generator kept no picture after start-up"
+sleep 0.5
+import -frame -window "$win" "$out/tovrane-window.png"
+# "Iniciar geração": 161 x 50 at (119, 170) of the progress group, which sits at (10, 66).
+xdotool mousemove --window "$win" $((10 + 119 + 80)) $((66 + 170 + 25)) click 1
+for ((i = 0; i < 1200 && $(kill -0 "$generator" 2>/dev/null && echo 1 || echo 0); i++)); do sleep 0.1; done
+kill -0 "$generator" 2>/dev/null && fail "the generator's run did not end within two minutes"
+wait "$generator" || fail "the generator ended with status $?"
+grep -q '"outcome": "completed"' "$work/report.json" || fail "the generator's run did not complete"
+[ -s "$work/tovrane-after.png" ] || fail "the generator kept no picture after the run"
 cp "$work/tovrane-before.png" "$out/tovrane-before.png"
 cp "$work/tovrane-after.png" "$out/tovrane-after.png"
 
-# The updater during an update, on a drive tree made for it.
-if [ -x build/bin/kelvast ] && [ -x build/bin/kelvast-demo-tree ]; then
-  build/bin/kelvast-demo-tree "$work/drives" >/dev/null
-  ZANTRO_DRIVES="$work/drives" KELVAST_VERSION_PAGE="" build/bin/kelvast &
-  upd=$!
-  sleep 3
-  import -window root -crop 420x230+190+175 "$out/kelvast-update.png" 2>/dev/null || import -window root "$out/kelvast-update.png"
-  wait "$upd" || true
-fi
+# ---- The updater on a demo workstation -------------------------------------------
+# Drive C: is a symbolic link to a plain folder, because the database engine reads
+# every ':' of a real path as host:path. On it: the payroll database
+# C:\ZANTRO\EXE\PADRAO.FDB (TB_VERSOES at 2503-A, TB_RELEASE empty), the sibling
+# program C:\ZANTRO\EXE\Brenlo.exe (here a script that does nothing), and the release
+# folder C:\ZANTRO\EML\ with the version file 2503-B.VER and the two files it copies.
+drives="$work/drives"
+c="$drives/drive_c"
+mkdir -p "$c/ZANTRO/EXE" "$c/ZANTRO/EML"
+ln -s drive_c "$drives/c:"
+cat >"$work/padrao.sql" <<EOF
+SET SQL DIALECT 1;
+CREATE DATABASE '$c/ZANTRO/EXE/PADRAO.FDB' USER 'SYSDBA' PASSWORD 'demo' PAGE_SIZE 8192;
+CREATE TABLE TB_VERSOES (VERSAO_SYS VARCHAR(20));
+CREATE TABLE TB_RELEASE (NR_RELEASE VARCHAR(20), DATA_RELEASE DATE, VERSAO VARCHAR(20), DESCRICAO VARCHAR(60));
+INSERT INTO TB_VERSOES (VERSAO_SYS) VALUES ('2503-A');
+COMMIT;
+EOF
+isql-fb -q -i "$work/padrao.sql" >"$work/isql.log" 2>&1 || fail "cannot create the demo database (see $work/isql.log)"
+printf '#!/bin/sh\nexit 0\n' >"$c/ZANTRO/EXE/Brenlo.exe"
+chmod +x "$c/ZANTRO/EXE/Brenlo.exe"
+printf 'folha de pagamento 2503-B\n' >"$c/ZANTRO/EML/FOLHA.EXE"
+printf 'Leia-me da versão 2503-B\n' >"$c/ZANTRO/EML/LEIAME.TXT"
+# Version file: column 1 the action, columns 2-100 the source, 101-199 the destination.
+{
+  printf 'S%-99s%s\r\n' '\EML\FOLHA.EXE' '\EXE\FOLHA.EXE'
+  printf 'C%-99s%s\r\n' '\EML\LEIAME.TXT' '\EXE\LEIAME.TXT'
+} >"$c/ZANTRO/EML/2503-B.VER"
+
+# From C:\ZANTRO\EXE, so that the base folder is C:\ZANTRO. No version page is opened.
+(cd "$drives/c:/ZANTRO/EXE" && ZANTRO_DRIVES="$drives" KELVAST_VERSION_PAGE="" exec "$bin/kelvast") \
+  >"$work/kelvast.log" 2>&1 &
+updater=$!
+started+=("$updater")
+win="$(timeout 30 xdotool search --sync --onlyvisible --name 'Zantro Ririvida' | head -n 1)"
+[ -n "$win" ] || fail "the updater's window did not appear (see $work/kelvast.log)"
+# The update runs at once; the window then waits five seconds before the program ends.
+sleep 1.5
+import -frame -window "$win" "$out/kelvast-update.png"
+for ((i = 0; i < 300 && $(kill -0 "$updater" 2>/dev/null && echo 1 || echo 0); i++)); do sleep 0.1; done
+kill -0 "$updater" 2>/dev/null && fail "the updater did not end"
+wait "$updater" || fail "the updater ended with status $? (see $work/kelvast.log)"
+[ -f "$c/ZANTRO/EXE/FOLHA.EXE" ] && [ -f "$c/ZANTRO/EXE/LEIAME.TXT" ] && [ ! -e "$c/ZANTRO/EML/2503-B.VER" ] ||
+  fail "the updater did not carry out the version file"
+
 ls -l "$out"

@@ -1,0 +1,12 @@
+// Built into every program and test of the sanitizer build: the memory that the
+// Firebird client, its embedded engine and the libraries they load keep until the
+// process ends is theirs, not ours; our own allocations stay checked.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfbclient.so\n"
+         "leak:libEngine12.so\n"
+         "leak:libtommath.so\n"
+         "leak:libicuuc.so\n"
+         "leak:libicui18n.so\n"
+         "leak:gconv\n"
+         "leak:iconv_open\n";
+}
