@@ -20,18 +20,21 @@ for tool in Xvfb xdotool import openbox isql-fb; do
     exit 1
   }
 done
-if [ -z "${ZANTRO_BIN:-}" ] && ! [ -x "$bin/tovrane" ] && ! [ -x "$bin/kelvast" ]; then scripts/build.sh; fi
+if [ -z "${ZANTRO_BIN:-}" ] && ! { [ -x "$bin/tovrane" ] && [ -x "$bin/kelvast" ] && [ -x "$bin/sample-body" ]; }; then
+  scripts/build.sh
+fi
 for program in tovrane kelvast sample-body; do
   [ -x "$bin/$program" ] || { echo "screenshots: $bin/$program missing" >&2; exit 1; }
 done
 mkdir -p "$out"
 
 work="$(mktemp -d /tmp/zantro-shots-XXXXXX)"
-started=()  # the processes this script started, ended by their ids on exit
+started=()   # the processes this script started, ended by their ids on exit
+keep_work="" # set on failure: the logs in $work are kept
 cleanup() {
   local pid
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  if [ -n "$keep_work" ]; then echo "screenshots: logs kept in $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
@@ -45,8 +48,10 @@ wait_for() {
   done
   return 1
 }
+ended() { ! kill -0 "$1" 2>/dev/null; }
 fail() {
   echo "screenshots: $*" >&2
+  keep_work=1
   exit 1
 }
 
@@ -57,12 +62,15 @@ wait_for 10 test -s "$work/display" || fail "Xvfb did not start (see $work/xvfb.
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset QT_QPA_PLATFORM  # real windows on this display, even when the caller set offscreen
 export LANG=C.UTF-8
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 openbox >"$work/openbox.log" 2>&1 &
 started+=($!)
 sleep 1
 
 # ---- The generator on a sample body ----------------------------------------------
-args="$("$bin/sample-body" --out "$work/body" --agents 120 --extra AY1,AC1 2>/dev/null)"
+args="$("$bin/sample-body" --out "$work/body" --agents 120 --extra AY1,AC1 2>"$work/sample-body.log")" ||
+  fail "cannot create the sample body (see $work/sample-body.log)"
 eval "set -- $args"
 TOVRANE_SCREENSHOT="$work/tovrane" "$bin/tovrane" --report "$work/report.json" "$@" &
 generator=$!
@@ -75,8 +83,7 @@ sleep 0.5
 import -frame -window "$win" "$out/tovrane-window.png"
 # "Iniciar geração": 161 x 50 at (119, 170) of the progress group, which sits at (10, 66).
 xdotool mousemove --window "$win" $((10 + 119 + 80)) $((66 + 170 + 25)) click 1
-for ((i = 0; i < 1200 && $(kill -0 "$generator" 2>/dev/null && echo 1 || echo 0); i++)); do sleep 0.1; done
-kill -0 "$generator" 2>/dev/null && fail "the generator's run did not end within two minutes"
+wait_for 120 ended "$generator" || fail "the generator's run did not end within two minutes"
 wait "$generator" || fail "the generator ended with status $?"
 grep -q '"outcome": "completed"' "$work/report.json" || fail "the generator's run did not complete"
 [ -s "$work/tovrane-after.png" ] || fail "the generator kept no picture after the run"
@@ -120,10 +127,9 @@ started+=("$updater")
 win="$(timeout 30 xdotool search --sync --onlyvisible --name 'Zantro Ririvida' | head -n 1)"
 [ -n "$win" ] || fail "the updater's window did not appear (see $work/kelvast.log)"
 # The update runs at once; the window then waits five seconds before the program ends.
-sleep 1.5
+sleep 3
 import -frame -window "$win" "$out/kelvast-update.png"
-for ((i = 0; i < 300 && $(kill -0 "$updater" 2>/dev/null && echo 1 || echo 0); i++)); do sleep 0.1; done
-kill -0 "$updater" 2>/dev/null && fail "the updater did not end"
+wait_for 30 ended "$updater" || fail "the updater did not end"
 wait "$updater" || fail "the updater ended with status $? (see $work/kelvast.log)"
 [ -f "$c/ZANTRO/EXE/FOLHA.EXE" ] && [ -f "$c/ZANTRO/EXE/LEIAME.TXT" ] && [ ! -e "$c/ZANTRO/EML/2503-B.VER" ] ||
   fail "the updater did not carry out the version file"

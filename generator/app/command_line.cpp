@@ -39,6 +39,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
     } else if (a == "--") {
       ++i;
       break;
+    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      // No argument of the payroll program starts with "--": a mistyped option must not
+      // open the window with it as the month tag.
+      cl.mode = CommandLine::Mode::Invalid;
+      cl.error = "opção desconhecida / unknown option: " + a;
+      return cl;
     } else {
       break;
     }
@@ -74,7 +80,7 @@ Opções:
   --headless         executa a geração sem janela; mensagens na saída de erro
   --export PASTA     grava os arquivos texto do S.I.M da competência em PASTA
   --report ARQUIVO   grava um resumo da execução em JSON
-  --help, --version
+  -h, --help         este texto;  --version  a versão do programa
 
 Configuração: senha do banco em ISC_PASSWORD; unidades de disco (C:, L:) mapeadas
 para pastas em ZANTRO_DRIVES (padrão ~/.zantro/drives).
@@ -89,9 +95,15 @@ options it opens the generation window, as the payroll program starts it.
 The sixteen positional ARGUMENTS are listed above (month tag, month, year, organ
 type, main pay day, court code, default phone, accounting link, database path,
 accounting file stem, path mode, decree trim flag, benefits flag, pay days of the
-C, Y and Z payrolls). --headless runs without a window (messages on standard
-error); --export FOLDER writes the month's text files; --report FILE writes a JSON
-summary. Settings: ISC_PASSWORD (database password), ZANTRO_DRIVES (drive folders).
+C, Y and Z payrolls).
+
+Options:
+  --headless         runs the generation without a window; messages on standard error
+  --export FOLDER    writes the month's S.I.M text files into FOLDER
+  --report FILE      writes a JSON summary of the run
+  -h, --help         this text;  --version  the program's version
+
+Settings: ISC_PASSWORD (database password), ZANTRO_DRIVES (drive folders).
 Exit status: 0 run completed; 1 run stopped or failed; 2 bad usage.
 )";
 }

@@ -23,6 +23,8 @@ TEST(CommandLine, ModesAndPositionalArguments) {
       {{"--version"}, CommandLine::Mode::Version, {}, "", ""},
       {{"--export"}, CommandLine::Mode::Invalid, {}, "", ""},
       {{"--headless", "--report"}, CommandLine::Mode::Invalid, {}, "", ""},
+      {{"--bogus", "JAN"}, CommandLine::Mode::Invalid, {}, "", ""},
+      {{"--headless", "--repot", "r.json", "JAN"}, CommandLine::Mode::Invalid, {}, "", ""},
   };
   for (const auto& c : cases) {
     CommandLine cl = gen::parseCommandLine(c.argv);

@@ -36,7 +36,19 @@ double seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string a = argv[1];
+    if (a == "--version") {
+      std::cout << "sample-body-bench 0.1.0\n";
+      return 0;
+    }
+    std::cout << "uso/usage: sample-body-bench\n"
+                 "  Mede a criação de corpos de exemplo de 1.000 e 10.000 agentes (agentes/s).\n"
+                 "  Times the creation of sample bodies of 1,000 and 10,000 agents (agents/s).\n"
+                 "  Saída / exit status: 0 medido / measured; 1 falha / failure.\n";
+    return a == "--help" || a == "-h" ? 0 : 2;
+  }
   try {
     for (int agents : {1000, 10000}) {
       TempFolder folder;

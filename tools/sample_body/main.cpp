@@ -42,6 +42,9 @@ Opções / Options:
   --summary             resumo na saída padrão / summary on standard output
   --force               substitui arquivos existentes / replaces existing files
   --help, -h            esta ajuda / this help
+  --version             versão / version
+
+Saída / Exit status: 0 criado / created; 1 falha / failure; 2 uso incorreto / bad usage.
 )";
 
 struct Usage {
@@ -88,6 +91,9 @@ int main(int argc, char** argv) {
       };
       if (a == "--help" || a == "-h") {
         std::cout << kHelp;
+        return 0;
+      } else if (a == "--version") {
+        std::cout << "sample-body 0.1.0\n";
         return 0;
       } else if (a == "--out") {
         request.outDir = value();

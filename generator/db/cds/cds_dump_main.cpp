@@ -11,18 +11,24 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "uso: cds-dump ARQUIVO\n"
-    "  Mostra um arquivo de conjunto de dados (binário ou XML) como linhas JSON: a primeira\n"
-    "  com os campos, depois um objeto por linha atual.\n"
-    "usage: cds-dump FILE\n"
-    "  Prints a client-dataset file (binary or XML) as JSON Lines: first the fields, then\n"
-    "  one object per current row.\n";
+    "uso: cds-dump ARQUIVO | --help | --version\n"
+    "  Mostra um arquivo da contabilidade (.100 .220 .240; binário ou XML) como linhas JSON:\n"
+    "  a primeira com os campos, depois um objeto por linha atual.\n"
+    "  Saída: 0 lido; 1 arquivo ausente ou danificado; 2 uso incorreto.\n"
+    "usage: cds-dump FILE | --help | --version\n"
+    "  Prints an accounting-program file (.100 .220 .240; binary or XML) as JSON Lines:\n"
+    "  first the fields, then one object per current row.\n"
+    "  Exit status: 0 read; 1 missing or damaged file; 2 bad usage.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::cout << kUsage;
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "cds-dump 0.1.0\n";
     return 0;
   }
   if (argc != 2) {

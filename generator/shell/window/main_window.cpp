@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -58,8 +59,7 @@ QProgressBar* makeGauge(QWidget* parent, const char* name, int y) {
   bar->setObjectName(name);
   bar->setGeometry(7, y, 386, 6);
   bar->setTextVisible(false);
-  bar->setRange(0, 0);
-  bar->setMaximum(0);
+  bar->setRange(0, 1);  // an empty track (a range of 0..0 would show a busy bar)
   bar->setValue(0);
   bar->setStyleSheet(
       "QProgressBar { border: none; background: rgb(235,235,235); }"
@@ -80,7 +80,10 @@ MainWindow::MainWindow(Arguments args, paths::DriveMap drives, Generators& gener
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
-  setFont(QFont("Tahoma", 8));
+  // Tahoma where it is installed; otherwise narrow faces, so the long captions fit.
+  QFont font("Tahoma", 8);
+  font.setFamilies({"Tahoma", "Liberation Sans", "DejaVu Sans Condensed", "Arial"});
+  setFont(font);
 
   auto* header = new HeaderBand(this);
   header->setGeometry(0, 0, 420, 60);
@@ -189,7 +192,7 @@ void MainWindow::showError(std::string_view message) { showMessage(message, kPro
 
 void MainWindow::gaugeChanged(GaugeId id, int position, int maximum) {
   QProgressBar* bar = gauge(id);
-  bar->setMaximum(maximum);
+  bar->setRange(0, std::max(maximum, 1));  // a maximum of 0 leaves the track empty
   bar->setValue(position);
 }
 

@@ -102,6 +102,8 @@ TEST(MainWindow, ShowsWhatTheStartUpFound) {
     auto* bar = child<QProgressBar>(w, name);
     EXPECT_EQ(bar->size(), QSize(386, 6)) << name;
     EXPECT_FALSE(bar->isTextVisible()) << name;
+    EXPECT_EQ(bar->value(), 0) << name;  // empty before a run, not a busy bar
+    EXPECT_GT(bar->maximum(), bar->minimum()) << name;
   }
   EXPECT_FALSE(child<QGroupBox>(w, "grpBanco")->isVisibleTo(&w));
   EXPECT_FALSE(child<QPushButton>(w, "btnExportar")->isVisibleTo(&w));
@@ -138,8 +140,8 @@ TEST(MainWindow, ButtonIsDisabledForGoodAndGaugesKeepTheirState) {
     EXPECT_EQ(closer.texts.size(), stop ? 1u : 0u);
     if (!stop) {
       auto* ir = child<QProgressBar>(w, "barraIR");
-      EXPECT_EQ(ir->maximum(), 0);  // an empty table leaves the gauge empty
-      EXPECT_EQ(ir->value(), 0);
+      EXPECT_EQ(ir->value(), 0);  // an empty table leaves the gauge empty, not busy
+      EXPECT_GT(ir->maximum(), ir->minimum());
     }
   }
 }
