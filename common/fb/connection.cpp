@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <ibase.h>
+
 #include "firebird_api.h"
 #include "statement.h"
 #include "text.h"
@@ -17,8 +19,20 @@ bool Error::has(long code) const noexcept {
 
 namespace detail {
 
+namespace {
+
+// Ends the client (and an embedded engine's threads) when the process ends, after
+// every connection of the program is gone: nothing of the engine runs on while the
+// process winds down.
+struct ClientShutdown {
+  ~ClientShutdown() { fb_shutdown(5000, fb_shutrsn_app_stopped); }
+};
+
+}  // namespace
+
 IMaster* master() {
   static IMaster* m = fb_get_master_interface();
+  static ClientShutdown shutdown;  // constructed after the client: destroyed before its own clean-up
   return m;
 }
 
