@@ -1,0 +1,188 @@
+// write-limit: the database's own write speed for the rows one generation wrote.
+//
+//   write-limit --source DB --target DB [--month TAG] [--extra AY1,AZ1,AC1]
+//
+// Reads every row of the eight SIM tables from the generated database SOURCE, creates
+// TARGET (which must not exist) with the same page size and forced-writes setting and
+// the body's whole schema for that layout (SIMAF and SIMCR with their run-time
+// columns), then times inserting exactly those rows: one transaction, one prepared
+// statement per table, no lookups. DB is a local path (embedded engine) or
+// "host/port:path" (server); the password is the ISC_PASSWORD setting.
+//
+// Prints one JSON object on standard output: the seconds of the inserts and their
+// commit, this process's CPU seconds meanwhile (through a server, the client's only),
+// the rows, the seconds per table, the page size and the forced-writes setting of
+// both databases. Exit 0 on success, 2 for a bad command line, 1 for any
+// failure (message on standard error). After the commit it checks that every table
+// of TARGET holds as many rows as SOURCE's.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "body_schema.h"
+#include "connection.h"
+#include "error.h"
+#include "sim_rows.h"
+#include "statement.h"
+#include "text.h"
+
+namespace {
+
+struct Options {
+  std::string source, target, monthTag = "JAN";
+  std::vector<std::string> extraSuffixes;
+};
+
+struct Usage {
+  std::string message;
+};
+
+std::vector<std::string> splitList(const std::string& s) {
+  std::vector<std::string> out;
+  std::string current;
+  for (char c : s + ",") {
+    if (c != ',') {
+      current += c;
+      continue;
+    }
+    if (!text::trim(current).empty()) out.push_back(text::asciiUpper(text::trim(current)));
+    current.clear();
+  }
+  return out;
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw Usage{a + " needs a value"};
+      return argv[++i];
+    };
+    if (a == "--source")
+      o.source = value();
+    else if (a == "--target")
+      o.target = value();
+    else if (a == "--month")
+      o.monthTag = text::asciiUpper(value());
+    else if (a == "--extra")
+      o.extraSuffixes = splitList(value());
+    else
+      throw Usage{"unknown option: " + a};
+  }
+  if (o.source.empty() || o.target.empty()) throw Usage{"--source and --target are required"};
+  return o;
+}
+
+db::ConnectParams paramsFor(const std::string& database) {
+  db::ConnectParams p;
+  p.database = database;
+  p.password = db::defaultPassword();
+  return p;
+}
+
+struct DatabaseSettings {
+  int pageSize = 0;
+  bool forcedWrites = false;
+};
+
+DatabaseSettings settingsOf(db::Connection& c) {
+  db::Statement st(c, "SELECT MON$PAGE_SIZE, MON$FORCED_WRITES FROM MON$DATABASE");
+  if (!st.openFirst()) throw db::Error("MON$DATABASE returned no row");
+  return {static_cast<int>(st.asInteger(0)), st.asInteger(1) != 0};
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// CPU seconds (user + system) this process has used so far.
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::string boolText(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  try {
+    options = parse(argc, argv);
+  } catch (const Usage& u) {
+    std::cerr << "write-limit: " << u.message
+              << "\nusage: write-limit --source DB --target DB [--month TAG] [--extra AY1,AZ1,AC1]\n";
+    return 2;
+  }
+
+  try {
+    schema::BodyLayout layout;
+    layout.monthTag = options.monthTag;
+    layout.extraSuffixes = options.extraSuffixes;
+    layout.sim.withRunTimeColumns = true;
+
+    // Everything the generation wrote, read before any timing.
+    std::vector<bench::TableRows> tables;
+    DatabaseSettings sourceSettings;
+    {
+      db::Connection source = db::Connection::attach(paramsFor(options.source));
+      sourceSettings = settingsOf(source);
+      for (const schema::Table& t : schema::simTables(layout.sim))
+        if (source.tableExists(t.name)) tables.push_back(bench::readTable(source, t.name));
+      source.commit();
+    }
+
+    db::Connection target =
+        db::Connection::create(paramsFor(options.target), sourceSettings.pageSize, sourceSettings.forcedWrites);
+    const DatabaseSettings targetSettings = settingsOf(target);
+    target.commit();
+    schema::createBody(target, layout);
+
+    std::vector<double> tableSeconds;
+    const double cpu0 = cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const bench::TableRows& rows : tables) {
+      const auto t1 = std::chrono::steady_clock::now();
+      bench::insertAll(target, rows);
+      tableSeconds.push_back(secondsSince(t1));
+    }
+    const auto tCommit = std::chrono::steady_clock::now();
+    target.commit();
+    const double commitSeconds = secondsSince(tCommit);
+    const double totalSeconds = secondsSince(t0);
+    const double totalCpuSeconds = cpuSeconds() - cpu0;
+
+    long totalRows = 0;
+    for (const bench::TableRows& rows : tables) {
+      const long stored = bench::countRows(target, rows.table);
+      if (stored != static_cast<long>(rows.rowCount))
+        throw std::runtime_error(rows.table + ": " + std::to_string(rows.rowCount) + " rows read but " +
+                                 std::to_string(stored) + " stored");
+      totalRows += stored;
+    }
+    target.commit();
+
+    std::string json = "{\"seconds\": " + std::to_string(totalSeconds) + ", \"rows\": " + std::to_string(totalRows) +
+                       ", \"commitSeconds\": " + std::to_string(commitSeconds) +
+                       ", \"cpuSeconds\": " + std::to_string(totalCpuSeconds) +
+                       ", \"pageSize\": " + std::to_string(targetSettings.pageSize) +
+                       ", \"forcedWrites\": {\"source\": " + boolText(sourceSettings.forcedWrites) +
+                       ", \"target\": " + boolText(targetSettings.forcedWrites) + "}, \"tables\": {";
+    for (std::size_t i = 0; i < tables.size(); ++i)
+      json += (i ? ", \"" : "\"") + tables[i].table + "\": {\"rows\": " + std::to_string(tables[i].rowCount) +
+              ", \"seconds\": " + std::to_string(tableSeconds[i]) + "}";
+    std::cout << json << "}}\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "write-limit: " << e.what() << "\n";
+    return 1;
+  }
+}
