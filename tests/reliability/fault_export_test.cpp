@@ -84,10 +84,10 @@ TEST_F(ExportFaults, AFileSizeLimit) {
   db::testing::TempFolder temp;
   const fs::path folder = temp.path() / "out";
   writeFile(folder / "AP202401.CPF", kOldFile);
-  ChildSpec spec = body_->tovrane({"--export", folder.string() + "/"}, {{9, server.remotePath(body_->database())}});
-  spec.environment["ISC_PASSWORD"] = password;
-  spec.fileSizeLimit = 64 * 1024;
-  expectFailedOnTheFirstFile(runChild(spec), folder, "File too large");
+  ChildSpec childRun = body_->tovrane({"--export", folder.string() + "/"}, {{9, server.remotePath(body_->database())}});
+  childRun.environment["ISC_PASSWORD"] = password;
+  childRun.fileSizeLimit = 64 * 1024;
+  expectFailedOnTheFirstFile(runChild(childRun), folder, "File too large");
 }
 
 // Tells when a file is created in a folder.

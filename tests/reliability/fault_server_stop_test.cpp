@@ -48,9 +48,9 @@ TEST(Faults, TheServerKilledInTheMiddleOfARun) {
   const std::string password = serverPassword();
   PrivateServer server(password, 3077);
   const std::string remote = server.remotePath(body.database());
-  ChildSpec spec = body.tovrane({"--headless"}, {{9, remote}});
-  spec.environment["ISC_PASSWORD"] = password;
-  Child run(spec);
+  ChildSpec childRun = body.tovrane({"--headless"}, {{9, remote}});
+  childRun.environment["ISC_PASSWORD"] = password;
+  Child run(childRun);
   ASSERT_TRUE(run.waitForErrorLine([](const std::string& l) { return midGauge(l, "AP"); })) << run.wait().describe();
 
   // Held between two agents while we look at what is committed, then the server goes.

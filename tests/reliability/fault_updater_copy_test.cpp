@@ -65,14 +65,14 @@ void runCopyFailure(Room room) {
   w.write(w.releaseFolder + "2503-B.VER", versionLine('S', "\\EML\\BIG.EXE", destinationFolder + "\\BIG.EXE") +
                                               versionLine('S', "\\EML\\SMALL.TXT", "\\EXE\\SMALL.TXT"));
 
-  ChildSpec spec;
-  spec.program = kelvastPath();
-  spec.arguments = {"--headless"};
-  spec.workingDirectory = w.native("C:\\ZANTRO\\EXE");
-  spec.environment["ZANTRO_DRIVES"] = w.drives().root().string();
-  spec.environment["KELVAST_VERSION_PAGE"] = "";
-  if (room == Room::FileSizeLimit) spec.fileSizeLimit = kRoom;
-  const ChildResult r = runChild(spec);
+  ChildSpec childRun;
+  childRun.program = kelvastPath();
+  childRun.arguments = {"--headless"};
+  childRun.workingDirectory = w.native("C:\\ZANTRO\\EXE");
+  childRun.environment["ZANTRO_DRIVES"] = w.drives().root().string();
+  childRun.environment["KELVAST_VERSION_PAGE"] = "";
+  if (room == Room::FileSizeLimit) childRun.fileSizeLimit = kRoom;
+  const ChildResult r = runChild(childRun);
 
   ASSERT_TRUE(r.exited()) << r.describe();
   EXPECT_EQ(r.exitStatus, 1) << r.describe();

@@ -258,11 +258,11 @@ TEST(HostileToolArguments, SampleBodyRefusesSuffixesThatAreNotNames) {
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(c.name);
     db::testing::TempFolder folder;
-    ChildSpec spec;
-    spec.program = RELIABILITY_SAMPLE_BODY;
-    spec.arguments = {"--out", (folder.path() / "out").string()};
-    spec.arguments.insert(spec.arguments.end(), c.options.begin(), c.options.end());
-    const ChildResult r = runChild(spec);
+    ChildSpec childRun;
+    childRun.program = RELIABILITY_SAMPLE_BODY;
+    childRun.arguments = {"--out", (folder.path() / "out").string()};
+    childRun.arguments.insert(childRun.arguments.end(), c.options.begin(), c.options.end());
+    const ChildResult r = runChild(childRun);
     ASSERT_TRUE(r.exited()) << r.describe();
     EXPECT_EQ(r.exitStatus, 2) << r.describe();
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.describe();

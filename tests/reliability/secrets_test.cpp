@@ -73,13 +73,13 @@ TEST(Secrets, TheGeneratorNeverShowsThePassword) {
     const std::string secret = c.password == GeneratorCase::Servers   ? serverPassword
                                : c.password == GeneratorCase::Default ? std::string(kDefaultPassword)
                                                                       : "pw-" + randomSecret();
-    ChildSpec spec = copy.tovrane(options, overrides);
+    ChildSpec childRun = copy.tovrane(options, overrides);
     if (c.password == GeneratorCase::Default) {
-      spec.environment["ISC_PASSWORD"] = std::nullopt;
+      childRun.environment["ISC_PASSWORD"] = std::nullopt;
     } else {
-      spec.environment["ISC_PASSWORD"] = secret;
+      childRun.environment["ISC_PASSWORD"] = secret;
     }
-    const ChildResult r = runChild(spec);
+    const ChildResult r = runChild(childRun);
     ASSERT_TRUE(r.exited()) << r.describe();
     EXPECT_EQ(r.exitStatus, c.exitStatus) << r.describe();
     EXPECT_FALSE(shows(r.out, secret)) << r.out;
@@ -101,9 +101,9 @@ TEST(Secrets, TheGeneratorNeverShowsThePassword) {
 TEST(Secrets, NotOnTheCommandLineOfARunningGenerator) {
   SampleFixture body(SampleOptions{.agents = 1500});
   const std::string secret = "pw-" + randomSecret();
-  ChildSpec spec = body.tovrane({"--headless"});
-  spec.environment["ISC_PASSWORD"] = secret;
-  Child child(spec);
+  ChildSpec childRun = body.tovrane({"--headless"});
+  childRun.environment["ISC_PASSWORD"] = secret;
+  Child child(childRun);
   ASSERT_TRUE(child.waitForErrorLine([](const std::string& l) { return l.rfind("AP ", 0) == 0; }))
       << child.wait().describe();
   child.kill(SIGSTOP);  // held where it is while we look
@@ -126,14 +126,14 @@ TEST(Secrets, TheUpdaterNeverShowsThePassword) {
     updater::testing::Workstation w(updater::testing::Place::Local);
     if (withDatabase) w.createDatabase("2503-A");
     const std::string secret = "pw-" + randomSecret();
-    ChildSpec spec;
-    spec.program = kelvastPath();
-    spec.arguments = {"--headless"};
-    spec.workingDirectory = w.native("C:\\ZANTRO\\EXE");
-    spec.environment["ZANTRO_DRIVES"] = w.drives().root().string();
-    spec.environment["KELVAST_VERSION_PAGE"] = "";
-    spec.environment["ISC_PASSWORD"] = secret;
-    const ChildResult r = runChild(spec);
+    ChildSpec childRun;
+    childRun.program = kelvastPath();
+    childRun.arguments = {"--headless"};
+    childRun.workingDirectory = w.native("C:\\ZANTRO\\EXE");
+    childRun.environment["ZANTRO_DRIVES"] = w.drives().root().string();
+    childRun.environment["KELVAST_VERSION_PAGE"] = "";
+    childRun.environment["ISC_PASSWORD"] = secret;
+    const ChildResult r = runChild(childRun);
     ASSERT_TRUE(r.exited()) << r.describe();
     EXPECT_EQ(r.exitStatus, 1) << r.describe();
     EXPECT_FALSE(

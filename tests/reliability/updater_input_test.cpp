@@ -229,12 +229,12 @@ TEST(UpdaterInput, DamagedNetworkIniStopsWithAMessageAndTouchesNothing) {
   for (const IniCase& c : cases) {
     SCOPED_TRACE(c.name);
     Workstation w(Place::Network);
-    w.createDatabase("2503-A");
+    // No database: a fallback that went on would show "Erro ao conectar" instead.
     w.write("L:\\INS\\ZANTRO.INI", c.content);
     w.write(w.base + "\\EML\\A.TXT", "a");
     w.write(w.releaseFolder + "2503-B.VER", versionLine('S', "\\EML\\A.TXT", "\\EXE\\A.TXT"));
     const fs::path drives = w.drives().root();
-    const Tree before = treeOf(drives, {"drive_c/SERV.TXT", "drive_c/ZANTRO/EXE/PADRAO.FDB"});
+    const Tree before = treeOf(drives, {"drive_c/SERV.TXT"});
     auto u = w.updater();
     EXPECT_FALSE(u->create());
     ASSERT_EQ(w.view.messages.size(), 1u);
@@ -243,8 +243,7 @@ TEST(UpdaterInput, DamagedNetworkIniStopsWithAMessageAndTouchesNothing) {
     if (c.reason) {
       EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     }
-    EXPECT_EQ(changedPaths(before, treeOf(drives, {"drive_c/SERV.TXT", "drive_c/ZANTRO/EXE/PADRAO.FDB"})),
-              std::vector<std::string>{});
+    EXPECT_EQ(changedPaths(before, treeOf(drives, {"drive_c/SERV.TXT"})), std::vector<std::string>{});
   }
 }
 
@@ -297,14 +296,14 @@ TEST(UpdaterInput, KelvastShowsTheIniMessageAndEnds) {
     const fs::path program = w.native("L:\\ZANTRO\\EXE\\kelvast");
     fs::copy_file(kelvastPath(), program, fs::copy_options::overwrite_existing);
     fs::permissions(program, fs::perms::owner_all);
-    ChildSpec spec;
-    spec.program = program;
-    spec.arguments = {"--headless"};
-    spec.workingDirectory = w.native("L:\\ZANTRO\\EXE");
-    spec.environment["ZANTRO_DRIVES"] = w.drives().root().string();
-    spec.environment["KELVAST_VERSION_PAGE"] = "";
-    spec.environment["LANG"] = "C.UTF-8";
-    const ChildResult r = runChild(spec);
+    ChildSpec childRun;
+    childRun.program = program;
+    childRun.arguments = {"--headless"};
+    childRun.workingDirectory = w.native("L:\\ZANTRO\\EXE");
+    childRun.environment["ZANTRO_DRIVES"] = w.drives().root().string();
+    childRun.environment["KELVAST_VERSION_PAGE"] = "";
+    childRun.environment["LANG"] = "C.UTF-8";
+    const ChildResult r = runChild(childRun);
     ASSERT_TRUE(r.exited()) << r.describe();
     EXPECT_EQ(r.exitStatus, 1) << r.describe();
     const auto lines = linesWith(r.err, "[Kelvast] Configuração de rede inválida em L:\\INS\\ZANTRO.INI: ");
@@ -336,13 +335,13 @@ TEST(UpdaterInput, KelvastInALinkedDriveFolderNamesItsFilesInWindowsForm) {
   w.createDatabase("2503-A");
   w.write("C:\\ZANTRO\\EML\\A.TXT", "a");
   w.write(w.releaseFolder + "2503-B.VER", versionLine('S', "\\EML\\A.TXT", "\\NOFOLDER\\A.TXT"));
-  ChildSpec spec;
-  spec.program = kelvastPath();
-  spec.arguments = {"--headless"};
-  spec.workingDirectory = w.native("C:\\ZANTRO\\EXE");
-  spec.environment["ZANTRO_DRIVES"] = w.drives().root().string();
-  spec.environment["KELVAST_VERSION_PAGE"] = "";
-  const ChildResult r = runChild(spec);
+  ChildSpec childRun;
+  childRun.program = kelvastPath();
+  childRun.arguments = {"--headless"};
+  childRun.workingDirectory = w.native("C:\\ZANTRO\\EXE");
+  childRun.environment["ZANTRO_DRIVES"] = w.drives().root().string();
+  childRun.environment["KELVAST_VERSION_PAGE"] = "";
+  const ChildResult r = runChild(childRun);
   EXPECT_EQ(r.exitStatus, 1) << r.describe();
   EXPECT_FALSE(
       linesWith(r.err, "[Kelvast] Erro ao copiar C:\\ZANTRO\\EML\\A.TXT para C:\\ZANTRO\\NOFOLDER\\A.TXT").empty())

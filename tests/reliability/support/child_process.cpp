@@ -21,14 +21,14 @@ namespace reliability {
 
 namespace {
 
-std::vector<std::string> environmentFor(const ChildSpec& spec) {
+std::vector<std::string> environmentFor(const ChildSpec& childRun) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; e && *e; ++e) {
     std::string entry(*e);
     const std::size_t eq = entry.find('=');
     if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
-  for (const auto& [name, value] : spec.environment) {
+  for (const auto& [name, value] : childRun.environment) {
     if (value)
       vars[name] = *value;
     else
@@ -78,15 +78,15 @@ std::string ChildResult::describe() const {
   return s.str();
 }
 
-Child::Child(const ChildSpec& spec) {
+Child::Child(const ChildSpec& childRun) {
   std::vector<std::string> args;
-  args.push_back(spec.program.string());
-  args.insert(args.end(), spec.arguments.begin(), spec.arguments.end());
-  std::vector<std::string> env = environmentFor(spec);
+  args.push_back(childRun.program.string());
+  args.insert(args.end(), childRun.arguments.begin(), childRun.arguments.end());
+  std::vector<std::string> env = environmentFor(childRun);
   std::vector<char*> argv = pointers(args);
   std::vector<char*> envp = pointers(env);
-  const std::string program = spec.program.string();
-  const std::string workingDirectory = spec.workingDirectory.string();
+  const std::string program = childRun.program.string();
+  const std::string workingDirectory = childRun.workingDirectory.string();
 
   int outPipe[2], errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
@@ -98,8 +98,8 @@ Child::Child(const ChildSpec& spec) {
   pid_ = ::fork();
   if (pid_ == 0)
     becomeChild(program.c_str(), argv.data(), envp.data(), outPipe[1], errPipe[1],
-                workingDirectory.empty() ? nullptr : workingDirectory.c_str(), spec.fileSizeLimit.has_value(),
-                static_cast<rlim_t>(spec.fileSizeLimit.value_or(0)));
+                workingDirectory.empty() ? nullptr : workingDirectory.c_str(), childRun.fileSizeLimit.has_value(),
+                static_cast<rlim_t>(childRun.fileSizeLimit.value_or(0)));
   const int forkError = errno;
   ::close(outPipe[1]);
   ::close(errPipe[1]);
@@ -191,8 +191,8 @@ ChildResult Child::wait() {
   return result;
 }
 
-ChildResult runChild(const ChildSpec& spec) {
-  Child child(spec);
+ChildResult runChild(const ChildSpec& childRun) {
+  Child child(childRun);
   return child.wait();
 }
 

@@ -44,11 +44,11 @@ std::string gfixUnavailableReason() {
 }
 
 Validation validateDatabase(const std::filesystem::path& database) {
-  ChildSpec spec;
-  spec.program = kGfix;
-  spec.arguments = {"-v", "-full", "-user", "SYSDBA", database.string()};
-  spec.environment["FIREBIRD"] = std::nullopt;  // the embedded engine's default configuration
-  const ChildResult r = runChild(spec);
+  ChildSpec childRun;
+  childRun.program = kGfix;
+  childRun.arguments = {"-v", "-full", "-user", "SYSDBA", database.string()};
+  childRun.environment["FIREBIRD"] = std::nullopt;  // the embedded engine's default configuration
+  const ChildResult r = runChild(childRun);
   Validation v;
   v.output = r.out + r.err;
   v.passed = r.exited() && r.exitStatus == 0;
@@ -93,13 +93,13 @@ PrivateServer::~PrivateServer() {
 }
 
 std::string PrivateServer::runScript(const std::string& command, int* status) const {
-  ChildSpec spec;
-  spec.program = "/bin/bash";
-  spec.arguments = {(sourceDirectory() / "scripts/firebird-server.sh").string(), command};
-  spec.environment["ISC_PASSWORD"] = password_;
-  spec.environment["ZANTRO_FB_PORT"] = std::to_string(port_);
-  spec.environment["ZANTRO_FB_STATE"] = state_.path().string();
-  const ChildResult r = runChild(spec);
+  ChildSpec childRun;
+  childRun.program = "/bin/bash";
+  childRun.arguments = {(sourceDirectory() / "scripts/firebird-server.sh").string(), command};
+  childRun.environment["ISC_PASSWORD"] = password_;
+  childRun.environment["ZANTRO_FB_PORT"] = std::to_string(port_);
+  childRun.environment["ZANTRO_FB_STATE"] = state_.path().string();
+  const ChildResult r = runChild(childRun);
   *status = r.exited() ? r.exitStatus : 128 + r.signal;
   return r.out + r.err;
 }

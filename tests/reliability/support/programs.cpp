@@ -13,13 +13,13 @@ std::filesystem::path sourceDirectory() { return RELIABILITY_SOURCE_DIR; }
 
 ChildSpec tovraneRun(const std::vector<std::string>& options, const std::vector<std::string>& arguments,
                      const std::filesystem::path& drives) {
-  ChildSpec spec;
-  spec.program = tovranePath();
-  spec.arguments = options;
-  spec.arguments.insert(spec.arguments.end(), arguments.begin(), arguments.end());
-  spec.environment["ZANTRO_DRIVES"] = drives.string();
-  spec.environment["QT_QPA_PLATFORM"] = "offscreen";
-  return spec;
+  ChildSpec childRun;
+  childRun.program = tovranePath();
+  childRun.arguments = options;
+  childRun.arguments.insert(childRun.arguments.end(), arguments.begin(), arguments.end());
+  childRun.environment["ZANTRO_DRIVES"] = drives.string();
+  childRun.environment["QT_QPA_PLATFORM"] = "offscreen";
+  return childRun;
 }
 
 std::string fileContent(const std::filesystem::path& file) {
