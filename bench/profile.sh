@@ -2,13 +2,15 @@
 # Where the generation's time goes: one headless run (embedded engine) on a fresh
 # sample body, under a profiler, with the top costs printed.
 #
-#   bench/profile.sh [--agents 1000] [--tool callgrind|perf|syscalls] [--work DIR]
+#   bench/profile.sh [--agents 1000] [--tool callgrind|perf|syscalls|phases] [--work DIR]
 #                    [--forced-writes on|off] [--build DIR]
 #
 #   callgrind  instruction counts (stable on a busy machine; about 50 times slower):
 #              the functions with the highest inclusive and self costs
 #   perf       CPU samples of the whole process: cost per library and per function
 #   syscalls   strace -c: how many page writes, syncs and reads, and their time
+#   phases     wall seconds per step of the run (AP, IR, AF, FP gauges), from the
+#              headless progress lines
 #
 # Uses the Release build of bench/run.sh (build-bench, built when missing). Installs
 # by name, when missing, the Debian packages valgrind, linux-perf and strace.
@@ -44,7 +46,8 @@ case "$tool" in
   callgrind) package=valgrind; command -v valgrind >/dev/null && package= ;;
   perf) package=linux-perf; command -v perf >/dev/null && package= ;;
   syscalls) package=strace; command -v strace >/dev/null && package= ;;
-  *) die "--tool wants callgrind, perf or syscalls: '$tool'" ;;
+  phases) package= ;;
+  *) die "--tool wants callgrind, perf, syscalls or phases: '$tool'" ;;
 esac
 if [[ -n "$package" ]]; then
   sudo_cmd=()
@@ -84,5 +87,19 @@ case "$tool" in
   syscalls)
     strace -f -c -o "$work/strace.txt" "${run[@]}" >/dev/null 2>"$work/run.log"
     head -25 "$work/strace.txt"
+    ;;
+  phases)
+    # Each line stamped on arrival (bash's own clock: no process per line); a step
+    # lasts from its gauge's first line to the next step's first line.
+    start=$EPOCHREALTIME
+    "${run[@]}" 2>&1 >/dev/null | while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$work/stamped.txt"
+    end=$EPOCHREALTIME
+    awk -v start="$start" -v end="$end" '
+      $2 ~ /^(AP|IR|AF|FP)$/ && $3 ~ /^[0-9]+\/[0-9]+$/ {
+        if ($2 != step) { if (step != "") printf "%-4s %8.2f s\n", step, $1 - since; step = $2; since = $1 }
+        next
+      }
+      /summary/ && step != "" { printf "%-4s %8.2f s\n", step, $1 - since; step = ""; last = $1 }
+      END { printf "whole run %.2f s (start-up before the first step, the end after the last)\n", end - start }' "$work/stamped.txt"
     ;;
 esac

@@ -11,7 +11,7 @@
 #   --runs     runs per size and engine; the figures are their medians
 #   --out      where RESULTS.md, bench.png and the raw figures go (default bench/results)
 #   --work     scratch folder for the bodies and the run copies (default /tmp/zantro-bench;
-#              emptied first)
+#              its bodies/ and runs/ folders are replaced)
 #   --engines  embedded (local path), server (127.0.0.1/PORT:path), or both
 #   --build    build folder of the Release build (default build-bench; reused when there)
 #   --port     the private server's port (default 3066; state folder /tmp/zantro-fb-bench)
@@ -74,7 +74,6 @@ done
 mkdir -p "$out" "$work"
 out=$(cd "$out" && pwd)
 work=$(cd "$work" && pwd)
-[[ "$work" != / && "$work" != "$ROOT" && "$work" != "$out" ]] || die "--work '$work' would empty a folder that is not scratch"
 IFS=, read -r -a size_list <<<"$sizes"
 IFS=, read -r -a engine_list <<<"$engines"
 
@@ -125,7 +124,7 @@ fi
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 raw=$out/runs.jsonl
 ((append)) || : >"$raw"
-find "$work" -mindepth 1 -maxdepth 1 ! -name cmake.log ! -name build.log -exec rm -rf {} +
+rm -rf "$work/bodies" "$work/runs"
 
 now_ns() { date +%s%N; }
 
