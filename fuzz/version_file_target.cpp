@@ -3,6 +3,7 @@
 // every column the outside-the-base check accepts, appended to the base folder, stays
 // inside it both as the path layer maps it and as Windows reads it (trailing dots and
 // blanks of a name dropped).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,11 +30,15 @@ int lowestDepth(std::string_view relative) {
     std::size_t dots = 0;
     bool dotsAndBlanks = !name.empty();
     for (char c : name) {
-      if (c == '.') ++dots;
-      else if (c != ' ') dotsAndBlanks = false;
+      if (c == '.')
+        ++dots;
+      else if (c != ' ')
+        dotsAndBlanks = false;
     }
-    if (dotsAndBlanks && dots >= 2) --depth;
-    else if (!name.empty() && !(dotsAndBlanks && dots == 1)) ++depth;
+    if (dotsAndBlanks && dots >= 2)
+      --depth;
+    else if (!name.empty() && !(dotsAndBlanks && dots == 1))
+      ++depth;
     lowest = std::min(lowest, depth);
     start = end + 1;
   }

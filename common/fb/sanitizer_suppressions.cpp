@@ -10,3 +10,7 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:gconv\n"
          "leak:iconv_open\n";
 }
+
+// Leak checking without scanning thread-local storage: the engine's threads are gone
+// by then, and scanning their storage can crash the checker at process exit.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }

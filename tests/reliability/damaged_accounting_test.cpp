@@ -47,8 +47,7 @@ const std::vector<Damage>& damages() {
       {"half", [](const std::string& o) { return o.substr(0, o.size() / 2); }},
       {"last byte missing", [](const std::string& o) { return o.substr(0, o.size() - 1); }},
       {"garbage", [](const std::string& o) { return garbage(o.size(), 7); }},
-      {"magic then garbage",
-       [](const std::string& o) { return o.substr(0, 4) + garbage(o.size() - 4, 11); }},
+      {"magic then garbage", [](const std::string& o) { return o.substr(0, 4) + garbage(o.size() - 4, 11); }},
       {"huge record count", [](const std::string& o) { return patched(o, 14, 0x7FFFFFFF, 4); }},
       {"huge column count", [](const std::string& o) { return patched(o, 12, 0xFFFF, 2); }},
       {"XML cut short",
@@ -113,6 +112,29 @@ TEST(DamagedAccountingFiles, TheGeneratorStopsWithTheReadersMessage) {
           }
       }
     }
+  }
+}
+
+// A BCD value whose precision byte says it has no digits: refused like any other
+// damage, naming the file.
+TEST(DamagedAccountingFiles, ABcdValueWithoutDigitsIsRefusedNamingTheFile) {
+  SKIP_KNOWN_FAULT(
+      "cds::detail::decodeBcd builds \".\" for a precision of 0 and cds::readBytes lets the "
+      "std::invalid_argument(\"not a decimal number: \\\".\\\"\") of canonicalDecimal escape: no file name, "
+      "not a cds::FormatError");
+  cds::Dataset ds("valores");
+  ds.addField(cds::FieldDef("VALOR", cds::FieldType::Bcd, 8, 2));
+  ds.addRow({cds::Value::decimal("12.34")});
+  std::string bytes = cds::writeBytes(ds);
+  bytes[bytes.size() - 6] = 0;  // the value's precision byte (the record ends with its 6 bytes)
+  bytes[bytes.size() - 5] = 0;  // and its decimals
+  try {
+    (void)cds::readBytes(bytes, "CE1159.100");
+    ADD_FAILURE() << "read";
+  } catch (const cds::FormatError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("CE1159.100: ", 0), 0u) << e.what();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "not a FormatError: " << e.what();
   }
 }
 

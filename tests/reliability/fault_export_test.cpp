@@ -9,6 +9,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "child_process.h"
@@ -36,7 +37,7 @@ class ExportFaults : public ::testing::Test {
   static void TearDownTestSuite() { body_.reset(); }
 
   // Exports into folder, as given (with a trailing separator).
-  static ChildSpec exportInto(const fs::path& folder) { return body_->tovrane({"--export", folder.string() + "/"}); }
+  static ChildCommand exportInto(const fs::path& folder) { return body_->tovrane({"--export", folder.string() + "/"}); }
 
   // The names of the files in folder.
   static std::vector<std::string> namesIn(const fs::path& folder) {
@@ -84,7 +85,8 @@ TEST_F(ExportFaults, AFileSizeLimit) {
   db::testing::TempFolder temp;
   const fs::path folder = temp.path() / "out";
   writeFile(folder / "AP202401.CPF", kOldFile);
-  ChildSpec childRun = body_->tovrane({"--export", folder.string() + "/"}, {{9, server.remotePath(body_->database())}});
+  ChildCommand childRun =
+      body_->tovrane({"--export", folder.string() + "/"}, {{9, server.remotePath(body_->database())}});
   childRun.environment["ISC_PASSWORD"] = password;
   childRun.fileSizeLimit = 64 * 1024;
   expectFailedOnTheFirstFile(runChild(childRun), folder, "File too large");

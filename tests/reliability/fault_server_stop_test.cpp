@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -48,7 +49,7 @@ TEST(Faults, TheServerKilledInTheMiddleOfARun) {
   const std::string password = serverPassword();
   PrivateServer server(password, 3077);
   const std::string remote = server.remotePath(body.database());
-  ChildSpec childRun = body.tovrane({"--headless"}, {{9, remote}});
+  ChildCommand childRun = body.tovrane({"--headless"}, {{9, remote}});
   childRun.environment["ISC_PASSWORD"] = password;
   Child run(childRun);
   ASSERT_TRUE(run.waitForErrorLine([](const std::string& l) { return midGauge(l, "AP"); })) << run.wait().describe();

@@ -65,7 +65,7 @@ void runCopyFailure(Room room) {
   w.write(w.releaseFolder + "2503-B.VER", versionLine('S', "\\EML\\BIG.EXE", destinationFolder + "\\BIG.EXE") +
                                               versionLine('S', "\\EML\\SMALL.TXT", "\\EXE\\SMALL.TXT"));
 
-  ChildSpec childRun;
+  ChildCommand childRun;
   childRun.program = kelvastPath();
   childRun.arguments = {"--headless"};
   childRun.workingDirectory = w.native("C:\\ZANTRO\\EXE");

@@ -6,6 +6,7 @@
 // a clear message or goes as far as the rules let it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -258,7 +259,7 @@ TEST(HostileToolArguments, SampleBodyRefusesSuffixesThatAreNotNames) {
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(c.name);
     db::testing::TempFolder folder;
-    ChildSpec childRun;
+    ChildCommand childRun;
     childRun.program = RELIABILITY_SAMPLE_BODY;
     childRun.arguments = {"--out", (folder.path() / "out").string()};
     childRun.arguments.insert(childRun.arguments.end(), c.options.begin(), c.options.end());

@@ -28,7 +28,7 @@ struct GeneratorCase {
   const char* name;
   std::vector<std::string> options;  // "{report}" and "{export}" stand for files of the case
   std::map<int, std::string> overrides;
-  bool viaServer;  // the database path goes through the private server
+  bool viaServer;                                       // the database path goes through the private server
   enum Password { Random, Servers, Default } password;  // Default: ISC_PASSWORD not set
   int exitStatus;
 };
@@ -45,11 +45,19 @@ TEST(Secrets, TheGeneratorNeverShowsThePassword) {
   const GeneratorCase cases[] = {
       {"a completed run with its report", {"--headless", "--report", "{report}"}, {}, false, GeneratorCase::Random, 0},
       {"the export", {"--export", "{export}"}, {}, false, GeneratorCase::Random, 0},
-      {"a missing database", {"--headless", "--report", "{report}"}, {{9, "/nonexistent/x.fdb"}}, false,
-       GeneratorCase::Random, 1},
+      {"a missing database",
+       {"--headless", "--report", "{report}"},
+       {{9, "/nonexistent/x.fdb"}},
+       false,
+       GeneratorCase::Random,
+       1},
       {"no server on the port", {"--headless"}, {{9, "127.0.0.1/1:/x.fdb"}}, false, GeneratorCase::Random, 1},
-      {"the default password, failing", {"--headless", "--report", "{report}"}, {{9, "/nonexistent/x.fdb"}}, false,
-       GeneratorCase::Default, 1},
+      {"the default password, failing",
+       {"--headless", "--report", "{report}"},
+       {{9, "/nonexistent/x.fdb"}},
+       false,
+       GeneratorCase::Default,
+       1},
       {"a wrong password at the server", {"--headless", "--report", "{report}"}, {}, true, GeneratorCase::Random, 1},
       {"a run through the server", {"--headless", "--report", "{report}"}, {}, true, GeneratorCase::Servers, 0},
   };
@@ -73,7 +81,7 @@ TEST(Secrets, TheGeneratorNeverShowsThePassword) {
     const std::string secret = c.password == GeneratorCase::Servers   ? serverPassword
                                : c.password == GeneratorCase::Default ? std::string(kDefaultPassword)
                                                                       : "pw-" + randomSecret();
-    ChildSpec childRun = copy.tovrane(options, overrides);
+    ChildCommand childRun = copy.tovrane(options, overrides);
     if (c.password == GeneratorCase::Default) {
       childRun.environment["ISC_PASSWORD"] = std::nullopt;
     } else {
@@ -101,7 +109,7 @@ TEST(Secrets, TheGeneratorNeverShowsThePassword) {
 TEST(Secrets, NotOnTheCommandLineOfARunningGenerator) {
   SampleFixture body(SampleOptions{.agents = 1500});
   const std::string secret = "pw-" + randomSecret();
-  ChildSpec childRun = body.tovrane({"--headless"});
+  ChildCommand childRun = body.tovrane({"--headless"});
   childRun.environment["ISC_PASSWORD"] = secret;
   Child child(childRun);
   ASSERT_TRUE(child.waitForErrorLine([](const std::string& l) { return l.rfind("AP ", 0) == 0; }))
@@ -126,7 +134,7 @@ TEST(Secrets, TheUpdaterNeverShowsThePassword) {
     updater::testing::Workstation w(updater::testing::Place::Local);
     if (withDatabase) w.createDatabase("2503-A");
     const std::string secret = "pw-" + randomSecret();
-    ChildSpec childRun;
+    ChildCommand childRun;
     childRun.program = kelvastPath();
     childRun.arguments = {"--headless"};
     childRun.workingDirectory = w.native("C:\\ZANTRO\\EXE");

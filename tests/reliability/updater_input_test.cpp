@@ -19,7 +19,6 @@
 #include "test_database.h"
 #include "updater_fixture.h"
 #include "version_file.h"
-#include "version_file.h"
 
 namespace reliability {
 namespace {
@@ -296,7 +295,7 @@ TEST(UpdaterInput, KelvastShowsTheIniMessageAndEnds) {
     const fs::path program = w.native("L:\\ZANTRO\\EXE\\kelvast");
     fs::copy_file(kelvastPath(), program, fs::copy_options::overwrite_existing);
     fs::permissions(program, fs::perms::owner_all);
-    ChildSpec childRun;
+    ChildCommand childRun;
     childRun.program = program;
     childRun.arguments = {"--headless"};
     childRun.workingDirectory = w.native("L:\\ZANTRO\\EXE");
@@ -335,7 +334,7 @@ TEST(UpdaterInput, KelvastInALinkedDriveFolderNamesItsFilesInWindowsForm) {
   w.createDatabase("2503-A");
   w.write("C:\\ZANTRO\\EML\\A.TXT", "a");
   w.write(w.releaseFolder + "2503-B.VER", versionLine('S', "\\EML\\A.TXT", "\\NOFOLDER\\A.TXT"));
-  ChildSpec childRun;
+  ChildCommand childRun;
   childRun.program = kelvastPath();
   childRun.arguments = {"--headless"};
   childRun.workingDirectory = w.native("C:\\ZANTRO\\EXE");

@@ -21,7 +21,7 @@ namespace reliability {
 
 namespace {
 
-std::vector<std::string> environmentFor(const ChildSpec& childRun) {
+std::vector<std::string> environmentFor(const ChildCommand& childRun) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; e && *e; ++e) {
     std::string entry(*e);
@@ -78,7 +78,7 @@ std::string ChildResult::describe() const {
   return s.str();
 }
 
-Child::Child(const ChildSpec& childRun) {
+Child::Child(const ChildCommand& childRun) {
   std::vector<std::string> args;
   args.push_back(childRun.program.string());
   args.insert(args.end(), childRun.arguments.begin(), childRun.arguments.end());
@@ -191,7 +191,7 @@ ChildResult Child::wait() {
   return result;
 }
 
-ChildResult runChild(const ChildSpec& childRun) {
+ChildResult runChild(const ChildCommand& childRun) {
   Child child(childRun);
   return child.wait();
 }

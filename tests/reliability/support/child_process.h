@@ -16,7 +16,7 @@
 
 namespace reliability {
 
-struct ChildSpec {
+struct ChildCommand {
   std::filesystem::path program;
   std::vector<std::string> arguments;
   // Changes to this process's environment: a value sets the variable, nullopt removes it.
@@ -42,7 +42,7 @@ class Child {
  public:
   // Starts the child with standard input from /dev/null and both outputs captured.
   // Throws std::runtime_error naming the program when it cannot be started.
-  explicit Child(const ChildSpec& childRun);
+  explicit Child(const ChildCommand& childRun);
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -72,7 +72,7 @@ class Child {
 };
 
 // Starts the child and waits for its end.
-ChildResult runChild(const ChildSpec& childRun);
+ChildResult runChild(const ChildCommand& childRun);
 
 // The whole command line of a running process, arguments separated by NUL bytes, from
 // /proc/PID/cmdline; empty when it cannot be read.

@@ -44,7 +44,7 @@ std::string gfixUnavailableReason() {
 }
 
 Validation validateDatabase(const std::filesystem::path& database) {
-  ChildSpec childRun;
+  ChildCommand childRun;
   childRun.program = kGfix;
   childRun.arguments = {"-v", "-full", "-user", "SYSDBA", database.string()};
   childRun.environment["FIREBIRD"] = std::nullopt;  // the embedded engine's default configuration
@@ -93,7 +93,7 @@ PrivateServer::~PrivateServer() {
 }
 
 std::string PrivateServer::runScript(const std::string& command, int* status) const {
-  ChildSpec childRun;
+  ChildCommand childRun;
   childRun.program = "/bin/bash";
   childRun.arguments = {(sourceDirectory() / "scripts/firebird-server.sh").string(), command};
   childRun.environment["ISC_PASSWORD"] = password_;

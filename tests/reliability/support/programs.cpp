@@ -11,9 +11,9 @@ std::filesystem::path tovranePath() { return RELIABILITY_TOVRANE; }
 std::filesystem::path kelvastPath() { return RELIABILITY_KELVAST; }
 std::filesystem::path sourceDirectory() { return RELIABILITY_SOURCE_DIR; }
 
-ChildSpec tovraneRun(const std::vector<std::string>& options, const std::vector<std::string>& arguments,
-                     const std::filesystem::path& drives) {
-  ChildSpec childRun;
+ChildCommand tovraneRun(const std::vector<std::string>& options, const std::vector<std::string>& arguments,
+                        const std::filesystem::path& drives) {
+  ChildCommand childRun;
   childRun.program = tovranePath();
   childRun.arguments = options;
   childRun.arguments.insert(childRun.arguments.end(), arguments.begin(), arguments.end());

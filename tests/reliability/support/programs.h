@@ -16,8 +16,8 @@ std::filesystem::path sourceDirectory();  // the project's folder (scripts/, fuz
 
 // A run of tovrane: options (--headless, --export FOLDER, --report FILE) then the
 // positional arguments. drives is the folder of the drive map (ZANTRO_DRIVES).
-ChildSpec tovraneRun(const std::vector<std::string>& options, const std::vector<std::string>& arguments,
-                     const std::filesystem::path& drives);
+ChildCommand tovraneRun(const std::vector<std::string>& options, const std::vector<std::string>& arguments,
+                        const std::filesystem::path& drives);
 
 // The text of a whole file; empty when it cannot be read.
 std::string fileContent(const std::filesystem::path& file);

@@ -44,8 +44,8 @@ db::Connection SampleFixture::connect() const {
   return db::Connection::attach(db::testing::paramsFor(db::testing::Engine::Embedded, result_.database));
 }
 
-ChildSpec SampleFixture::tovrane(const std::vector<std::string>& options,
-                                 const std::map<int, std::string>& overrides) const {
+ChildCommand SampleFixture::tovrane(const std::vector<std::string>& options,
+                                    const std::map<int, std::string>& overrides) const {
   return tovraneRun(options, arguments(overrides), drives());
 }
 

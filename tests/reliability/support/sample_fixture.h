@@ -49,7 +49,7 @@ class SampleFixture {
   db::Connection connect() const;
 
   // tovrane on this body: options, then the arguments (with overrides).
-  ChildSpec tovrane(const std::vector<std::string>& options, const std::map<int, std::string>& overrides = {}) const;
+  ChildCommand tovrane(const std::vector<std::string>& options, const std::map<int, std::string>& overrides = {}) const;
 
  private:
   db::testing::TempFolder folder_;
