@@ -2,6 +2,8 @@
 // agents (embedded engine, accounting link on: managers and per diems included), each
 // in a fresh temporary folder removed afterwards. Prints the time and the rows written.
 #include <chrono>
+
+#include "test_database.h"
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -17,23 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("agents-bench-" + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using db::testing::TempFolder;
 
 // A front end that shows nothing.
 class SilentUi : public gen::UserInterface {

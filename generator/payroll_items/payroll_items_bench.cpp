@@ -7,6 +7,8 @@
 //     --link: command-line argument 8 "1" (organ file and class file)
 //     --catalogue: concessions from the IR catalogue instead of SIM_CONCESSOES
 #include <chrono>
+
+#include "test_database.h"
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -25,23 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("payroll-items-bench-" + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using db::testing::TempFolder;
 
 class SilentUi : public gen::UserInterface {
  public:

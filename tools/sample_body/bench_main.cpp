@@ -1,6 +1,8 @@
 // sample-body-bench: how fast sample bodies are created (1,000 and 10,000 agents),
 // each into a fresh temporary folder that is removed afterwards.
 #include <chrono>
+
+#include "test_database.h"
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -14,23 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("sample-body-bench-" + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using db::testing::TempFolder;
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
