@@ -1,6 +1,6 @@
 // Built into every program and test of the sanitizer build: the memory that the
-// Firebird client, its embedded engine and the libraries they load keep until the
-// process ends is theirs, not ours; our own allocations stay checked.
+// Firebird client, its embedded engine, the libraries they load and the toolkit's
+// event loop keep until the process ends is theirs, not ours; our own allocations stay checked.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfbclient.so\n"
          "leak:libEngine12.so\n"
@@ -8,7 +8,9 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libicuuc.so\n"
          "leak:libicui18n.so\n"
          "leak:gconv\n"
-         "leak:iconv_open\n";
+         "leak:iconv_open\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libfontconfig.so\n";
 }
 
 // Leak checking without scanning thread-local storage: the engine's threads are gone
