@@ -1,6 +1,5 @@
 #include "release_marker.h"
 
-#include <charconv>
 #include <vector>
 
 #include "text.h"
@@ -15,12 +14,15 @@ std::string valueFrom(const std::vector<std::string>& lines, std::size_t index, 
   return lines[index].substr(firstChar - 1);
 }
 
-// A whole decimal number of 1 to maxDigits digits.
+// A whole decimal number of 1 to maxDigits ASCII digits; nothing for any other byte (a
+// sign included: "-9" is no hour and "-1" no year).
 std::optional<int> smallNumber(std::string_view s, std::size_t maxDigits) {
   if (s.empty() || s.size() > maxDigits) return std::nullopt;
   int value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
   return value;
 }
 

@@ -56,7 +56,10 @@ TEST(RegionalDateTime, AcceptedForms) {
 TEST(RegionalDateTime, RefusedForms) {
   for (const char* text : {"", "2025-03-14", "03/14/2025", "31/04/2025", "29/02/2023", "14/03/2025 25:00",
                            "14/03/2025 10", "14/03/2025 10:30:00:00", "14/03/202", "aa/03/2025", "14/03/2025x",
-                           "14/03/2025 10:60"})
+                           "14/03/2025 10:60",
+                           // Digits only: no sign, no blank inside a number.
+                           "14/03/2025 -9:00", "14/03/2025 10:-5", "14/03/-1", "14/03/25 -0:00", "-1/03/2025",
+                           "14/+3/2025", "14/03/+025", "14/03/2025 +9:00", "14/03/2025 9: 5"})
     EXPECT_FALSE(parseRegionalDateTime(text, 2025).has_value()) << text;
 }
 

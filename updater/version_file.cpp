@@ -69,6 +69,8 @@ std::optional<std::string> whyOutsideBase(std::string_view relative) {
   if (!isSeparator(relative.front())) return "o caminho não começa com \\";
   if (relative.size() > 1 && isSeparator(relative[1])) return "o caminho é um caminho de rede";
   if (relative.find(':') != std::string_view::npos) return "o caminho indica uma unidade";
+  for (char c : relative)
+    if (static_cast<unsigned char>(c) < 32) return "o caminho contém um caractere de controle";
   std::size_t start = 0;
   while (start < relative.size()) {
     std::size_t end = start;

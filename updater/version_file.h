@@ -43,8 +43,10 @@ std::string upperCp1252(std::string_view text);
 // Why (in Portuguese, for the log) a column path would leave the base folder it is appended to, or nothing when it
 // stays inside. Refused: a path that does not start with '\' or '/' (it would extend the
 // base folder's own name), a leading double separator (a network path), a ':' anywhere
-// (a drive letter), and a component made only of dots and blanks with two or more dots
-// ("..", "..."). An empty path names the base folder itself and is accepted here.
+// (a drive letter), any byte below 32 (the system reads a path only up to a NUL, so
+// "\..<NUL>X" would be "\.."; no file name holds a control byte), and a component made
+// only of dots and blanks with two or more dots ("..", "..."). An empty path names the
+// base folder itself and is accepted here.
 std::optional<std::string> whyOutsideBase(std::string_view relative);
 
 }  // namespace updater

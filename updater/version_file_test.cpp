@@ -91,8 +91,9 @@ TEST(SplitLines, AllThreeLineBreaks) {
 }
 
 TEST(WhyOutsideBase, AcceptedAndRefusedPaths) {
+  using namespace std::string_literals;
   struct Case {
-    const char* path;
+    std::string path;
     bool refused;
   } cases[] = {
       {"\\EXE\\BRENLO.EXE", false},
@@ -111,8 +112,17 @@ TEST(WhyOutsideBase, AcceptedAndRefusedPaths) {
       {"//SERVER/SHARE/X", true},
       {"EXE\\X", true},  // would extend the base folder's own name
       {"\\EXE\\A.TXT:STREAM", true},
+      // The system reads a path up to its first NUL: "\..<NUL>X" is "\..". No control byte at all.
+      {"\\..\0X"s, true},
+      {"\\..\0\\SECRET.TXT"s, true},
+      {"\\EXE\\A\0.TXT"s, true},
+      {"\\EXE\\A\t.TXT", true},
+      {"\\EXE\\A\x1F.TXT", true},
+      {"\\EXE\\\xC7\xC3O.TXT", false},  // 8-bit letters are names
+      {"\\EXE\\A .TXT", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(whyOutsideBase(c.path).has_value(), c.refused) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(whyOutsideBase(c.path).has_value(), c.refused) << ::testing::PrintToString(c.path);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "drive_map.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -20,7 +22,11 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 // A path text taken apart: where it starts (the drive map's root, "/", or nothing for a
 // relative path) and the names that follow, empty ones dropped. For a drive path the
-// first name is the drive folder ("l:").
+// first name is the drive folder ("l:"), and "." and ".." are taken as Windows takes
+// them, by the text: "." goes, ".." takes away the name before it but never the drive
+// folder ("C:\..\" is "C:\"), so that a drive path cannot lead outside its drive's
+// folder (natively "c:/.." would be the folder above the drive folders). A native
+// path keeps them as written.
 struct Parts {
   fs::path base;
   std::vector<std::string> names;
@@ -29,7 +35,9 @@ struct Parts {
 Parts splitParts(const fs::path& root, std::string_view path) {
   Parts parts;
   std::string_view rest = path;
-  if (auto drive = driveOf(path)) {
+  const std::optional<char> drive = driveOf(path);
+  const bool drivePath = drive.has_value();
+  if (drivePath) {
     parts.base = root;
     parts.names.push_back(std::string{lower(*drive), ':'});
     rest.remove_prefix(2);
@@ -40,7 +48,12 @@ Parts splitParts(const fs::path& root, std::string_view path) {
   while (start <= rest.size()) {
     std::size_t end = start;
     while (end < rest.size() && !isSeparator(rest[end])) ++end;
-    if (end > start) parts.names.emplace_back(rest.substr(start, end - start));
+    const std::string_view name = rest.substr(start, end - start);
+    if (drivePath && name == "..") {
+      if (parts.names.size() > 1) parts.names.pop_back();
+    } else if (!name.empty() && !(drivePath && name == ".")) {
+      parts.names.emplace_back(name);
+    }
     start = end + 1;
   }
   return parts;
@@ -74,6 +87,45 @@ fs::path canonicalOrNormal(const fs::path& p) {
 
 bool isDriveFolderName(const std::string& name) {
   return name.size() == 2 && name[1] == ':' && driveOf(name).has_value();
+}
+
+// "L:\A\B" for a path relative to the map's root whose first name is a drive folder
+// ("l:/A/B"); nothing for any other.
+std::optional<std::string> windowsFormOf(const fs::path& relative) {
+  auto it = relative.begin();
+  if (it == relative.end() || !isDriveFolderName(it->string())) return std::nullopt;
+  std::string result{upper(it->string()[0]), ':', '\\'};
+  bool first = true;
+  for (++it; it != relative.end(); ++it) {
+    if (!first) result += '\\';
+    result += it->string();  // an empty last name (trailing separator) leaves a trailing '\'
+    first = false;
+  }
+  return result;
+}
+
+// The Windows form of full (absolute, links resolved) when it lies inside the resolved
+// form of one of the drive folders of root; the deepest such folder wins (a drive
+// folder may link into another), then the smallest name. Nothing when none holds it
+// or root cannot be read.
+std::optional<std::string> windowsFormThroughLinks(const fs::path& root, const fs::path& full) {
+  std::optional<std::string> best;
+  std::size_t bestDepth = 0;
+  std::string bestName;
+  std::error_code ec;
+  for (fs::directory_iterator it(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!isDriveFolderName(name)) continue;
+    const fs::path folder = canonicalOrNormal(it->path());
+    const fs::path inside = full.lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == "..") continue;
+    const std::size_t depth = static_cast<std::size_t>(std::distance(folder.begin(), folder.end()));
+    if (best && (depth < bestDepth || (depth == bestDepth && name > bestName))) continue;
+    best = windowsFormOf(inside == "." ? fs::path(name) : fs::path(name) / inside);
+    bestDepth = depth;
+    bestName = name;
+  }
+  return best;
 }
 
 }  // namespace
@@ -137,17 +189,11 @@ std::string DriveMap::toWindows(const fs::path& native) const {
   std::error_code ec;
   fs::path full = fs::absolute(native, ec).lexically_normal();
   fs::path base = fs::absolute(root_, ec).lexically_normal();
-  fs::path relative = full.lexically_relative(base);
-  auto it = relative.begin();
-  if (it == relative.end() || !isDriveFolderName(it->string())) return native.string();
-  std::string result{upper(it->string()[0]), ':', '\\'};
-  bool first = true;
-  for (++it; it != relative.end(); ++it) {
-    if (!first) result += '\\';
-    result += it->string();  // an empty last name (trailing separator) leaves a trailing '\'
-    first = false;
-  }
-  return result;
+  if (auto windows = windowsFormOf(full.lexically_relative(base))) return *windows;
+  // As the system gives a current directory: links resolved, while the drive folder
+  // (or the map's root) is a link.
+  if (auto windows = windowsFormThroughLinks(root_, canonicalOrNormal(full))) return *windows;
+  return native.string();
 #endif
 }
 

@@ -26,7 +26,10 @@ class DriveMap {
 
   // The native path for a Windows or native path text, written as given: the drive
   // letter mapped, every '\' or '/' a separator, empty parts (doubled separators)
-  // dropped. No disk access.
+  // dropped. In a drive path "." and ".." are taken by the text, as Windows does, and
+  // ".." at the drive's root stays there ("C:\..\X" is "C:\X"): a drive path never
+  // leads outside its drive's folder. A native path keeps them as written. No disk
+  // access.
   std::filesystem::path toNative(std::string_view path) const;
 
   // Like toNative, but each component that exists on disk is taken with the name it
@@ -34,14 +37,18 @@ class DriveMap {
   // Among several entries that differ only in case, the one written exactly wins;
   // otherwise the smallest name in byte order. From the first component that does not
   // exist on, the rest is kept as written, so that new files and folders get the
-  // written names. "." and ".." are kept as written. The root folder of the map (and
-  // "/" of an absolute native path) is taken as it is. Never fails: a folder that
-  // cannot be read counts as holding no match.
+  // written names. "." and ".." are taken as toNative takes them (a drive path stays
+  // inside its drive's folder; a native path keeps them as written). The root folder
+  // of the map (and "/" of an absolute native path) is taken as it is. Never fails: a
+  // folder that cannot be read counts as holding no match.
   std::filesystem::path resolve(std::string_view path) const;
 
   // The Windows form of a native path: "<root>/l:/A/B" -> "L:\A\B"; a path outside
-  // every drive folder comes back unchanged (native separators). No disk access
-  // beyond making both paths absolute.
+  // every drive folder comes back unchanged (native separators). The path is first
+  // compared as written; failing that, with links resolved, against the resolved form
+  // of each drive folder, since a drive folder holding a database is a link and the
+  // system gives a current directory with links resolved. Disk access: making paths
+  // absolute, resolving links, listing the root folder.
   std::string toWindows(const std::filesystem::path& native) const;
 
   // The drive ("L:") whose folder holds the executable, "C:" when none does. Symbolic

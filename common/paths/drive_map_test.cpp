@@ -45,6 +45,19 @@ TEST(DriveMap, ToNativeMapsDriveLettersAndSeparators) {
       {"\\srv\\x", "/srv/x"},
       {"rel\\a.fdb", "rel/a.fdb"},
       {"", ""},
+      // A drive path takes "." and ".." by the text, and never climbs above its drive's
+      // root ("C:\..\" is "C:\", as on Windows).
+      {"C:\\..\\..\\", "/r/c:"},
+      {"C:\\..\\..\\EXE\\PADRAO.FDB", "/r/c:/EXE/PADRAO.FDB"},
+      {"C:\\ZANTRO\\..\\..\\..\\EML", "/r/c:/EML"},
+      {"c:/A/B/../C", "/r/c:/A/C"},
+      {"C:\\A\\.\\..\\B", "/r/c:/B"},
+      {"C:\\.\\A\\.", "/r/c:/A"},
+      {"C:..\\X", "/r/c:/X"},
+      {"L:\\A\\...\\.. \\B", "/r/l:/A/.../.. /B"},  // not "." or "..": names
+      // A native path keeps them as written.
+      {"/srv/../x", "/srv/../x"},
+      {"rel\\..\\a", "rel/../a"},
   };
   for (const auto& c : cases) EXPECT_EQ(drives.toNative(c.path), fs::path(c.native)) << c.path;
   EXPECT_EQ(drives.driveFolder('L'), fs::path("/r/l:"));
@@ -67,6 +80,44 @@ TEST(DriveMap, ToWindowsIsTheWayBack) {
       {"/rr/l:/A", "/rr/l:/A"},
   };
   for (const auto& c : cases) EXPECT_EQ(drives.toWindows(c.native), c.windows) << c.native;
+}
+
+// A drive folder holding a database is a link, and the system gives a current directory
+// with links resolved: such a path is still inside its drive.
+TEST(DriveMap, ToWindowsFollowsLinkedDriveFolders) {
+  TempTree tree;
+  tree.folder("real_c/ZANTRO/EXE");
+  tree.folder("real_c/DATA");
+  tree.folder("real_c2/ZANTRO");
+  tree.folder("drives/l:/INS");
+  tree.folder("elsewhere");
+  const fs::path r = fs::canonical(tree.root());
+  fs::create_directory_symlink(r / "real_c", r / "drives/c:");
+  fs::create_directory_symlink(r / "real_c/DATA", r / "drives/d:");  // a drive inside another
+  fs::create_directory_symlink(r / "drives", r / "linked");
+  fs::create_directory_symlink(r / "missing", r / "drives/q:");  // a dangling drive link
+  struct Case {
+    fs::path root;
+    fs::path native;
+    std::string windows;
+  } cases[] = {
+      {r / "drives", r / "real_c/ZANTRO/EXE", "C:\\ZANTRO\\EXE"},
+      {r / "drives", r / "real_c", "C:\\"},
+      {r / "drives", r / "drives/c:/ZANTRO", "C:\\ZANTRO"},          // as written
+      {r / "drives", r / "real_c/DATA", "D:\\"},                     // the deepest drive folder
+      {r / "drives", r / "real_c/DATA/A/x.txt", "D:\\A\\x.txt"},       // also for what is not there
+      {r / "drives", r / "real_c/ZANTRO/EXE/x.txt", "C:\\ZANTRO\\EXE\\x.txt"},
+      {r / "drives", r / "linked/l:/INS", "L:\\INS"},                // the path through a link to the root
+      {r / "linked", r / "drives/l:/INS", "L:\\INS"},                // the root a link
+      {r / "linked", r / "real_c/ZANTRO/EXE", "C:\\ZANTRO\\EXE"},
+      {r / "drives", r / "real_c2/ZANTRO", (r / "real_c2/ZANTRO").string()},  // a name that only begins alike
+      {r / "drives", r / "elsewhere", (r / "elsewhere").string()},
+      {r / "drives", r / "missing/x", (r / "missing/x").string()},
+      {r / "drives", r / "drives", (r / "drives").string()},
+      {r / "nothing", r / "real_c/ZANTRO", (r / "real_c/ZANTRO").string()},  // a root that is not there
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DriveMap(c.root).toWindows(c.native), c.windows) << c.root << " " << c.native;
 }
 
 TEST(DriveMap, FromEnvironmentPrefersZantroDrivesThenHome) {
@@ -143,7 +194,8 @@ TEST_F(Resolve, ExistingNamesIgnoringCaseAndTheMissingTailAsWritten) {
       {"C:\\ZANTRO\\RVQ\\New\\Sub\\X.TXT", "c:/Zantro/Rvq/New/Sub/X.TXT"},
       {"C:\\ZANTRO\\RVQ\\NEW\\ce1159", "c:/Zantro/Rvq/NEW/ce1159"},  // not looked up past a missing part
       {"l:\\ins\\ZANTRO.INI", "l:/INS/zantro.ini"},
-      {"L:\\INS\\..\\ins\\ZANTRO.INI", "l:/INS/../INS/zantro.ini"},
+      {"L:\\INS\\..\\ins\\ZANTRO.INI", "l:/INS/zantro.ini"},  // ".." by the text, as on Windows
+      {"L:\\..\\..\\ins\\ZANTRO.INI", "l:/INS/zantro.ini"},   // and never above the drive's root
       {"L:\\INS\\ZANTRO.INI\\X", "l:/INS/zantro.ini/X"},
       {"L:\\DUP\\abc.txt", "l:/Dup/abc.txt"},  // the exact name wins
       {"L:\\DUP\\Abc.txt", "l:/Dup/Abc.txt"},
@@ -153,6 +205,32 @@ TEST_F(Resolve, ExistingNamesIgnoringCaseAndTheMissingTailAsWritten) {
       {"Q:\\A\\B", "q:/A/B"},
   };
   for (const auto& c : cases) EXPECT_EQ(drives.resolve(c.path), under(c.native)) << c.path;
+}
+
+// However a drive path climbs, what it reaches on disk is inside its drive's folder,
+// also when the drive folder is a link to a folder elsewhere.
+TEST_F(Resolve, ADrivePathNeverLeavesItsDriveFolder) {
+  tree.file("elsewhere/c/EXE/PADRAO.FDB");
+  tree.file("elsewhere/EXE/PADRAO.FDB");  // beside the linked folder: what "C:\\..\\EXE" reaches natively
+  fs::create_directory_symlink(tree.root() / "elsewhere/c", tree.root() / "drives/k:");
+  const fs::path kFolder = fs::canonical(tree.root() / "elsewhere/c");
+  const fs::path lFolder = fs::canonical(under("l:"));
+  struct Case {
+    const char* path;
+    fs::path folder;
+  } cases[] = {
+      {"K:\\..\\EXE\\PADRAO.FDB", kFolder},
+      {"K:\\..\\..\\..\\", kFolder},
+      {"k:/EXE/../../../EXE/PADRAO.FDB", kFolder},
+      {"L:\\INS\\..\\..\\drives\\c:", lFolder},
+      {"L:..\\..", lFolder},
+  };
+  for (const auto& c : cases) {
+    const fs::path reached = fs::weakly_canonical(drives.resolve(c.path));
+    const fs::path inside = reached.lexically_relative(c.folder);
+    EXPECT_FALSE(inside.empty() || *inside.begin() == "..") << c.path << " reaches " << reached;
+  }
+  EXPECT_EQ(fs::weakly_canonical(drives.resolve("K:\\..\\EXE\\PADRAO.FDB")), kFolder / "EXE/PADRAO.FDB");
 }
 
 TEST_F(Resolve, NativePathsAreMatchedIgnoringCaseToo) {

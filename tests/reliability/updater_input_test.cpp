@@ -12,7 +12,6 @@
 #include <random>
 
 #include "child_process.h"
-#include "known_fault.h"
 #include "programs.h"
 #include "release_marker.h"
 #include "statement.h"
@@ -108,7 +107,8 @@ TEST(UpdaterInput, DamagedVersionFilesTouchNothingOutsideTheBaseFolder) {
       {"no destination column", "S" + a + "\r\n", failed},
       {"a lone action", "S\r\n", done},  // no source: nothing to copy
       {"NUL hiding a climb in the destination", versionLine('S', a, "\\..\0\\X.TXT"s), failed},
-      {"NUL hiding a climb in the source", versionLine('S', "\\..\0\\SECRET.TXT"s, "\\EXE\\S.TXT"), done},
+      // A column holding a control byte is refused (the system would read it up to the NUL).
+      {"NUL hiding a climb in the source", versionLine('S', "\\..\0\\SECRET.TXT"s, "\\EXE\\S.TXT"), failed},
       {"a CR inside the destination ends its line", versionLine('S', a, "\\EXE\\A\r.TXT"), done},
       {"a line of ten thousand bytes", "S" + std::string(10000, '\\'), failed},
       {"CR-only line ends and a climb", "S" + a + std::string(90, ' ') + "\\..\\..\\X.TXT\rS\r", failed},
@@ -196,9 +196,6 @@ TEST(UpdaterInput, DamagedReleaseMarkersAreRecordedWholeOrNotAtAll) {
 
 // A minus sign makes no number of a regional date: such a release is not recorded.
 TEST(UpdaterInput, ARegionalDateWithAMinusSignIsNoDate) {
-  SKIP_KNOWN_FAULT(
-      "updater::parseRegionalDateTime reads its numbers with std::from_chars, which takes a minus sign: "
-      "\"14/03/2025 -9:00\" is accepted with hour -9 and \"14/03/-1\" as 14 March 1999, which is then recorded");
   for (const char* text : {"14/03/2025 -9:00", "14/03/2025 10:-5", "14/03/-1", "14/03/25 -0:00"}) {
     EXPECT_FALSE(updater::parseRegionalDateTime(text, 2025).has_value()) << text;
   }
@@ -250,10 +247,6 @@ TEST(UpdaterInput, DamagedNetworkIniStopsWithAMessageAndTouchesNothing) {
 // its drive's root). Here it must not reach a database, or delete release files, in a
 // folder above the drive folders.
 TEST(UpdaterInput, AHootFolderAboveItsDriveRootReachesNothingOutsideTheDrives) {
-  SKIP_KNOWN_FAULT(
-      "HOOT=C:\\..\\..\\ in the network INI climbs out of the drive folders "
-      "(paths::DriveMap keeps \"..\" as written): the updater connects to a database above them and, "
-      "the version being older, deletes the files of the EML folder beside it");
   Workstation w(Place::Network);
   w.createDatabase("2503-A");
   w.write("L:\\INS\\ZANTRO.INI", "1\r\n2\r\n3\r\n4\r\n5\r\nHOOT=C:\\..\\..\\\r\n");
@@ -315,9 +308,6 @@ TEST(UpdaterInput, KelvastShowsTheIniMessageAndEnds) {
 // The system's calls read a path up to its first NUL byte: a column whose NUL hides a
 // climb ("\..<NUL>X" reads as "\..") is a column that leaves the base folder.
 TEST(UpdaterInput, ANulByteCannotHideAClimb) {
-  SKIP_KNOWN_FAULT(
-      "updater::whyOutsideBase accepts a column holding a NUL byte, which the system reads only up to the NUL "
-      "(\"\\..<NUL>X\" is \"\\..\" to it); no copy escapes today only because what it reaches is a folder");
   for (const std::string& column : {"\\..\0X"s, "\\..\0\\SECRET.TXT"s}) {
     EXPECT_TRUE(updater::whyOutsideBase(column).has_value()) << ::testing::PrintToString(column);
   }
@@ -326,10 +316,6 @@ TEST(UpdaterInput, ANulByteCannotHideAClimb) {
 // Started from C:\ZANTRO\EXE, where C: is a link to the drive's folder (as a drive that
 // holds a database must be), the program names its files as C:\ZANTRO\...
 TEST(UpdaterInput, KelvastInALinkedDriveFolderNamesItsFilesInWindowsForm) {
-  SKIP_KNOWN_FAULT(
-      "kelvast takes its current directory as the system gives it (links resolved), and "
-      "paths::DriveMap::toWindows does not see it inside the linked drive folder c:, so the base folder "
-      "is a native path (\"Erro ao copiar /tmp/.../drive_c/ZANTRO\\EML\\A.TXT ...\")");
   Workstation w(Place::Local);
   w.createDatabase("2503-A");
   w.write("C:\\ZANTRO\\EML\\A.TXT", "a");
