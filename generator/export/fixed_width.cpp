@@ -46,9 +46,10 @@ std::string decimalForm(std::int64_t n, std::size_t intDigits) {
 std::string blanks(std::size_t count) { return std::string(count, ' '); }
 
 std::string fixWidth(std::string_view text, std::size_t width) {
-  if (text.size() >= width) return std::string(text.substr(0, width));
-  std::string out(text);
-  out.append(width - text.size(), ' ');
+  std::string out(text.substr(0, width));
+  for (char& c : out)
+    if (c == '\r' || c == '\n') c = ' ';
+  out.append(width - out.size(), ' ');
   return out;
 }
 

@@ -12,7 +12,10 @@ namespace gen::sim_export {
 // count blanks.
 std::string blanks(std::size_t count);
 
-// text cut to width bytes when longer, else followed by blanks up to width.
+// text cut to width bytes when longer, else followed by blanks up to width. Each CR
+// and LF byte becomes a blank (the width stays), so that a stored value holding a
+// line break cannot split a record of the court's file in two; every other byte is
+// kept as stored.
 std::string fixWidth(std::string_view text, std::size_t width);
 
 // An amount: x times 100 rounded to an integer (an exact half to the even

@@ -20,6 +20,12 @@ TEST(FixWidth, CutsOrFillsWithBlanksByBytes) {
       {"X", 0, ""},
       {"\xC9\xE7", 3, "\xC9\xE7 "},  // two Windows-1252 characters are two bytes
       {" lead", 6, " lead "},         // nothing is trimmed
+      // A line break inside a value would split the record: each CR and LF is a blank.
+      {"PAI\r\nX", 8, "PAI  X  "},
+      {"A\nB\rC", 3, "A B"},
+      {"\r\n", 2, "  "},
+      {"AB\r\n", 3, "AB "},
+      {std::string("\0\t\x1A\x7F", 4), 4, std::string("\0\t\x1A\x7F", 4)},  // other bytes as stored
   };
   for (const Case& c : cases) EXPECT_EQ(sx::fixWidth(c.text, c.width), c.expected) << c.text << "/" << c.width;
   EXPECT_EQ(sx::blanks(56), std::string(56, ' '));

@@ -23,7 +23,8 @@ class RecordLine {
   // whose TTPROVORCA is not greater than 0.
   bool wanted() const;
 
-  // Appends the current row's line and its CR LF. Text moves byte for byte; a value
+  // Appends the current row's line and its CR LF. Text moves byte for byte but for a
+  // value's CR and LF bytes, which become blanks (one row, one line); a value
   // that does not read in its form (a number, an integer) throws
   // db::ConversionError, an amount out of range std::range_error.
   void appendTo(std::string& out) const;

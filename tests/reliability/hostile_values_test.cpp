@@ -12,7 +12,6 @@
 
 #include "child_process.h"
 #include "database_rows.h"
-#include "known_fault.h"
 #include "programs.h"
 #include "sample_fixture.h"
 #include "statement.h"
@@ -194,9 +193,6 @@ TEST(HostileValues, ReachTheSimTablesAndTheFileByteForByteOrAreReported) {
 
 // A stored value holding a line break: the court's file still has one line per row.
 TEST(HostileValues, ALineBreakInsideAValueDoesNotSplitItsRecord) {
-  SKIP_KNOWN_FAULT(
-      "the text export writes a value's CR and LF bytes as they are "
-      "(generator/export/record_line.cpp, RecordLine::appendTo), so one SIMAP row becomes two lines");
   SampleFixture body;
   const std::vector<std::string> agents = plainFiledAgents(body);
   ASSERT_FALSE(agents.empty());
