@@ -22,7 +22,8 @@ class AccountingClasses {
   // The CLASSIITEM of the first row whose CDSECRETA, CDSETOR, CDVINCULO and
   // CDITEMREMU equal the four texts exactly; "X" when no row does; empty text when
   // the file does not exist. A file that cannot be read or lacks one of the columns
-  // throws (cds errors, std::runtime_error): the run stops with the message.
+  // (a well-formed file of another kind) throws (cds errors, std::runtime_error), each
+  // message naming the file: the run stops with the message.
   std::string itemClass(const std::string& secretariat, const std::string& sector, const std::string& bond,
                         const std::string& item);
 

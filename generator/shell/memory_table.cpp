@@ -51,6 +51,7 @@ MemoryTable MemoryTable::load(db::Statement& st) {
 
 MemoryTable MemoryTable::fromDataset(const cds::Dataset& ds) {
   MemoryTable t;
+  t.file_ = ds.name();
   const auto& fields = ds.fields();
   for (const auto& f : fields) t.names_.push_back(text::asciiUpper(f.name));
   for (const cds::Row& source : ds.rows()) {
@@ -71,8 +72,9 @@ int MemoryTable::columnIndex(std::string_view name) const {
 
 int MemoryTable::column(std::string_view name) const {
   int i = columnIndex(name);
-  if (i < 0) throw std::runtime_error("Field '" + std::string(name) + "' not found");
-  return i;
+  if (i >= 0) return i;
+  if (!file_.empty()) throw std::runtime_error("O arquivo " + file_ + " não tem o campo " + std::string(name) + ".");
+  throw std::runtime_error("Field '" + std::string(name) + "' not found");
 }
 
 bool MemoryTable::isNull(std::size_t row, int col) const {

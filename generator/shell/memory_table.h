@@ -31,13 +31,18 @@ class MemoryTable {
   MemoryTable() = default;
   // Opens the statement and copies every row. Errors of the database propagate.
   static MemoryTable load(db::Statement& statement);
-  // Copies the current rows of an accounting file, every value as its text.
+  // Copies the current rows of an accounting file, every value as its text. The table
+  // keeps the dataset's name (the file it was read from) for its messages.
   static MemoryTable fromDataset(const cds::Dataset& dataset);
 
   std::size_t rowCount() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
   int columnIndex(std::string_view name) const;  // without regard to case; -1 when absent
-  int column(std::string_view name) const;       // throws std::runtime_error when absent
+  // The index of a column that must be there. Absent: std::runtime_error; for a table
+  // read from a file the message names it ("O arquivo F não tem o campo C.", as for the
+  // .100 file), so that a well-formed file of the wrong kind is found; for a query,
+  // "Field 'C' not found".
+  int column(std::string_view name) const;
 
   bool isNull(std::size_t row, int col) const;
   std::string text(std::size_t row, int col) const;
@@ -54,6 +59,7 @@ class MemoryTable {
                                   const std::vector<std::string_view>& values) const;
 
  private:
+  std::string file_;                // the accounting file read; empty for a query
   std::vector<std::string> names_;  // upper case
   std::vector<std::vector<Cell>> rows_;
   mutable std::map<std::string, std::unordered_map<std::string, std::size_t>> indexes_;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "cds_dataset.h"
 #include "error.h"
 #include "statement.h"
 #include "test_database.h"
@@ -44,6 +47,35 @@ TEST_F(MemoryTableTest, KeepsValuesAndFindsTheFirstRowOfAKey) {
   EXPECT_THROW(t.integer(1, h), db::ConversionError);
   EXPECT_EQ(t.columnIndex("missing"), -1);
   EXPECT_THROW(t.find({"missing"}, {"x"}), std::runtime_error);
+}
+
+// Whose column is missing: a table read from a file names the file (a well-formed file
+// of the wrong kind must be found by its name); a query's table keeps the plain form.
+TEST_F(MemoryTableTest, AMissingColumnNamesTheFileItWasReadFrom) {
+  cds::Dataset ds("/drives/c:/ZANTRO/CE1159.220");
+  ds.addField(cds::FieldDef("CLASSIITEM", cds::FieldType::String, 2));
+  ds.addRow({cds::Value::text("X")});
+  const gen::MemoryTable file = gen::MemoryTable::fromDataset(ds);
+  EXPECT_EQ(file.column("classiitem"), 0);
+  db::Statement st(*conn_, "select * from P");
+  const gen::MemoryTable query = gen::MemoryTable::load(st);
+  struct Case {
+    std::function<void()> use;
+    const char* message;
+  } cases[] = {
+      {[&] { (void)file.column("CDORGAO"); }, "O arquivo /drives/c:/ZANTRO/CE1159.220 não tem o campo CDORGAO."},
+      {[&] { (void)file.find({"CDSECRETA"}, {"1"}); },
+       "O arquivo /drives/c:/ZANTRO/CE1159.220 não tem o campo CDSECRETA."},
+      {[&] { (void)query.column("CDORGAO"); }, "Field 'CDORGAO' not found"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.use();
+      ADD_FAILURE() << "no error; expected " << c.message;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
 }
 
 }  // namespace

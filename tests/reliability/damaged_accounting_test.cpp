@@ -11,7 +11,6 @@
 #include "cds.h"
 #include "child_process.h"
 #include "database_rows.h"
-#include "known_fault.h"
 #include "programs.h"
 #include "sample_fixture.h"
 
@@ -118,10 +117,6 @@ TEST(DamagedAccountingFiles, TheGeneratorStopsWithTheReadersMessage) {
 // A BCD value whose precision byte says it has no digits: refused like any other
 // damage, naming the file.
 TEST(DamagedAccountingFiles, ABcdValueWithoutDigitsIsRefusedNamingTheFile) {
-  SKIP_KNOWN_FAULT(
-      "cds::detail::decodeBcd builds \".\" for a precision of 0 and cds::readBytes lets the "
-      "std::invalid_argument(\"not a decimal number: \\\".\\\"\") of canonicalDecimal escape: no file name, "
-      "not a cds::FormatError");
   cds::Dataset ds("valores");
   ds.addField(cds::FieldDef("VALOR", cds::FieldType::Bcd, 8, 2));
   ds.addRow({cds::Value::decimal("12.34")});
@@ -141,10 +136,6 @@ TEST(DamagedAccountingFiles, ABcdValueWithoutDigitsIsRefusedNamingTheFile) {
 // A well-formed file of the wrong kind (the item classes where the organs and units
 // belong, and so on): the message still says which file it was.
 TEST(DamagedAccountingFiles, AFileOfAnotherKindIsNamedToo) {
-  SKIP_KNOWN_FAULT(
-      "a well-formed .220 or .240 without the columns the generators read stops the run "
-      "with \"Field 'CDORGAO' not found\" / \"Field 'CLASSIITEM' not found\", which does not say which "
-      "file (gen::MemoryTable::column; the .100 reader already names its file)");
   SampleFixture original(SampleOptions{.accountingLink = true});
   const DatabaseRows before = allRows(original.database());
   struct Swap {

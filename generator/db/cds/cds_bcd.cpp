@@ -12,6 +12,10 @@ std::optional<std::string> decodeBcd(std::string_view bytes, std::string& why) {
   const auto precision = static_cast<unsigned char>(bytes[0]);
   const auto signPlaces = static_cast<unsigned char>(bytes[1]);
   const unsigned places = signPlaces & 0x3F;
+  if (precision == 0) {  // no digit is no number (the writer stores at least one, "0")
+    why = "BCD precision 0: the value has no digits";
+    return std::nullopt;
+  }
   if (precision > (bytes.size() - 2) * 2) {
     why = "BCD precision " + std::to_string(precision) + " needs more than the " + std::to_string(bytes.size() - 2) +
           " digit bytes stored";

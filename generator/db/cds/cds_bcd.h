@@ -12,7 +12,8 @@
 namespace cds::detail {
 
 // The canonical decimal text of a stored BCD value, or nullopt with why filled in when
-// the bytes are not a valid BCD value.
+// the bytes are not a valid BCD value (a precision of 0, no digits, included). Never
+// throws for any bytes: the caller turns why into the file's FormatError.
 std::optional<std::string> decodeBcd(std::string_view bytes, std::string& why);
 
 // size bytes holding decimalText (canonical decimal text); nullopt with why filled in

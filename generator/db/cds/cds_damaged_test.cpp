@@ -121,6 +121,10 @@ TEST(DamagedBinaryTest, ValuesAndLogsThatCannotBe) {
                     "BCD digit 2 is 10");
   expectFormatError(oneColumn(0x00050004, [](BinaryBuilder& b) { b.raw(std::string("\x05\x00\x12\x34", 4)); }), "v.cds",
                     "BCD precision 5");
+  // No digits at all, with or without decimals or a sign: "." is no number.
+  for (const char* header : {"\x00\x00", "\x00\x02", "\x00\x80"})
+    expectFormatError(oneColumn(0x00050004, [&](BinaryBuilder& b) { b.raw(std::string(header, 2) + "\x12\x34"); }),
+                      "v.cds", "BCD precision 0");
 
   auto withLog = [](std::initializer_list<std::uint32_t> log) {
     BinaryBuilder b;
