@@ -7,6 +7,7 @@
 #include "run_context.h"
 #include "startup.h"
 #include "test_body.h"
+#include "text.h"
 
 using gen::testing::RecordingUi;
 using gen::testing::BodyDatabase;
@@ -23,6 +24,35 @@ TEST(Routines, PickCodeChar) {
   };
   for (const auto& c : cases) EXPECT_EQ(gen::pickCodeChar(c.codes, c.value), c.expected) << c.codes << " " << c.value;
   for (const char* bad : {" 2", "a", "-1", "\xC9"}) EXPECT_THROW(gen::pickCodeChar("ADPC", bad), db::ConversionError) << bad;
+}
+
+// A suffix of letters and digits makes a table name; any other is refused, quoted in the
+// message in UTF-8 (the payroll program passes Windows-1252 bytes).
+TEST(Routines, TableNameTakesOnlyLettersAndDigits) {
+  EXPECT_EQ(gen::tableName("rvq005", "JAN"), "rvq005JAN");
+  EXPECT_EQ(gen::tableName("RVQ010", "aY1"), "RVQ010aY1");
+  EXPECT_EQ(gen::tableName("RVQ010", ""), "RVQ010");
+  struct Case {
+    const char* suffix;
+    const char* shown;
+  } refused[] = {
+      {"MAR' --", "\"MAR' --\""},
+      {"JAN\xC7", "\"JAN\xC3\x87\""},           // Ç
+      {"\xE7\xE3o", "\"\xC3\xA7\xC3\xA3o\""},  // ção
+      {"A B", "\"A B\""},
+  };
+  for (const Case& c : refused) {
+    try {
+      (void)gen::tableName("RVQ010", c.suffix);
+      ADD_FAILURE() << "accepted " << c.suffix;
+    } catch (const std::invalid_argument& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind(std::string("Sufixo de tabela inválido: ") + c.shown + " (use apenas letras e dígitos)", 0),
+                0u)
+          << message;
+      EXPECT_TRUE(text::isValidUtf8(message)) << message;
+    }
+  }
 }
 
 TEST(Routines, RemoveCharZeroPad) {

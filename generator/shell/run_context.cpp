@@ -101,7 +101,7 @@ std::string tableName(const std::string& base, const std::string& suffix) {
   for (char c : suffix) {
     bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     if (!ok)
-      throw std::invalid_argument("Sufixo de tabela inválido: \"" + suffix +
+      throw std::invalid_argument("Sufixo de tabela inválido: \"" + text::cp1252ToUtf8(suffix) +
                                   "\" (use apenas letras e dígitos) / invalid table suffix");
   }
   return base + suffix;

@@ -139,7 +139,8 @@ bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& tab
 
 // The table name base + suffix, for a suffix of letters and digits only (empty
 // allowed). Any other suffix would change the statement's meaning: it is refused
-// with a clear message (std::invalid_argument).
+// with a clear message (std::invalid_argument, UTF-8: the suffix, Windows-1252 as the
+// payroll program passes its arguments, is quoted converted, so "JANÇ" reads right).
 std::string tableName(const std::string& base, const std::string& suffix);
 
 }  // namespace gen

@@ -10,6 +10,7 @@
 #include "routines.h"
 #include "run_context.h"
 #include "test_body.h"
+#include "text.h"
 
 namespace reliability {
 namespace {
@@ -28,8 +29,9 @@ TEST(ArgumentChecks, TableSuffixesOtherThanLettersAndDigitsAreRefused) {
       const std::string name = gen::tableName("RVQ001", s);
       ADD_FAILURE() << "accepted [" << s << "] as " << name;
     } catch (const std::invalid_argument& e) {
-      // The message shows the value (up to a NUL byte, which no message can carry).
-      const std::string shown = s.find('\0') == std::string::npos ? s + "\"" : s.substr(0, s.find('\0'));
+      // The message shows the value in UTF-8 (up to a NUL byte, which no message can carry).
+      const std::string utf8 = text::cp1252ToUtf8(s);
+      const std::string shown = s.find('\0') == std::string::npos ? utf8 + "\"" : utf8.substr(0, utf8.find('\0'));
       EXPECT_NE(std::string(e.what()).find("\"" + shown), std::string::npos) << e.what();
     }
   }

@@ -12,7 +12,6 @@
 
 #include "child_process.h"
 #include "database_rows.h"
-#include "known_fault.h"
 #include "programs.h"
 #include "sample_fixture.h"
 #include "statement.h"
@@ -174,9 +173,6 @@ TEST_F(HostileArguments, ARefusedTagIsNamedAndNothingRuns) {
 // A refused value with an 8-bit byte is shown in the program's own words, readable:
 // the message's Portuguese text stays as written and the byte shows as its character.
 TEST_F(HostileArguments, AMessageQuotingAnEightBitValueReadsRight) {
-  SKIP_KNOWN_FAULT(
-      "gen::tableName puts the raw Windows-1252 suffix into its UTF-8 message, and "
-      "text::forDisplay then re-reads the whole line as Windows-1252 (\"invÃ¡lido\")");
   SampleFixture copy(SampleFixture::CopyOf{*body_});
   const ChildResult r = runChild(copy.tovrane({"--headless"}, {{1, "JAN\xC7"}}));
   EXPECT_EQ(r.exitStatus, 1) << r.describe();
