@@ -52,12 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const cds::FormatError& e) {
     FUZZ_CHECK(std::string_view(e.what()).substr(0, 10) == "fuzz.cds: ");
     return 0;
-  } catch (const std::invalid_argument& e) {
-    // A BCD value with no digits escapes as "not a decimal number" (the known fault
-    // reported in issue 9): checked only with RELIABILITY_KNOWN_FAULTS=1.
-    if (fuzz::knownFaultsRun() || std::string_view(e.what()).find("not a decimal number") == std::string_view::npos)
-      throw;
-    return 0;
   }
   for (const cds::Row& row : read->rows()) {
     FUZZ_CHECK(row.values.size() == read->fields().size());

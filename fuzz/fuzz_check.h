@@ -34,13 +34,6 @@ inline const std::string& field(const std::vector<std::string>& fields, std::siz
   return i < fields.size() ? fields[i] : none;
 }
 
-// Whether to check, too, the promises of faults reported and not yet fixed
-// (RELIABILITY_KNOWN_FAULTS=1, as for the reliability tests).
-inline bool knownFaultsRun() {
-  const char* v = std::getenv("RELIABILITY_KNOWN_FAULTS");
-  return v && std::string_view(v) == "1";
-}
-
 [[noreturn]] inline void broken(const char* promise, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: broken promise: %s\n", file, line, promise);
   std::abort();

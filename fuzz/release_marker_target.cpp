@@ -14,9 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const updater::ReleaseValues values = updater::parseReleaseMarker(content);
   for (const std::string* v : {&values.value1, &values.value2, &values.value3, &values.value4})
     FUZZ_CHECK(v->find_first_of("\r\n") == std::string::npos);
-  // A minus sign before a number is the known fault reported in issue 9 ("-9:00" read
-  // as hour -9, a year "-1" as 1999): checked only with RELIABILITY_KNOWN_FAULTS=1.
-  if (values.value2.find('-') != std::string::npos && !fuzz::knownFaultsRun()) return 0;
   const int currentYear = 2025;
   const auto date = updater::parseRegionalDateTime(values.value2, currentYear);
   if (!date) return 0;

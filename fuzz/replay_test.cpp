@@ -27,17 +27,8 @@ std::vector<fs::path> foldersOf(const char* list) {
   return folders;
 }
 
-// The corpus, and the inputs of reported faults not yet fixed when
-// RELIABILITY_KNOWN_FAULTS=1 (fuzz/known_faults/<target>/: kept out of the seeds, so
-// that fuzzing stays green meanwhile).
-std::vector<fs::path> corpusFolders() {
-  std::vector<fs::path> folders = foldersOf(FUZZ_CORPUS_FOLDERS);
-  const char* known = std::getenv("RELIABILITY_KNOWN_FAULTS");
-  if (known && std::string(known) == "1") {
-    for (const fs::path& f : foldersOf(FUZZ_KNOWN_FAULT_FOLDERS)) folders.push_back(f);
-  }
-  return folders;
-}
+// The corpus folders of this target.
+std::vector<fs::path> corpusFolders() { return foldersOf(FUZZ_CORPUS_FOLDERS); }
 
 // The test's name carries the target's: FuzzReplay.EveryCorpusFileOf_<target>.
 #define REPLAY_NAME_(target) EveryCorpusFileOf_##target

@@ -50,11 +50,10 @@ void checkColumn(const std::string& column) {
   FUZZ_CHECK(column.find_first_of("\r\n") == std::string::npos);
   for (char c : column) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
   if (updater::whyOutsideBase(column)) return;
-  // The system's calls read a path up to its first NUL byte (a known fault while the
-  // check accepts such a column: see the reliability tests).
-  const bool cutAtNul = column.find('\0') != std::string::npos;
-  if (cutAtNul && !fuzz::knownFaultsRun()) return;
-  const std::string seen = column.substr(0, column.find('\0'));
+  // An accepted column holds no byte that the system's calls would read differently
+  // (they stop at the first NUL).
+  FUZZ_CHECK(column.find('\0') == std::string::npos);
+  const std::string& seen = column;
   FUZZ_CHECK(lowestDepth(seen) >= 0);
   const paths::DriveMap drives("/fuzz-drives");
   const std::filesystem::path base = drives.toNative("L:\\ZANTRO").lexically_normal();

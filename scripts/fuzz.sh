@@ -10,7 +10,6 @@
 # sample-body tool. New inputs found go to build-fuzz/corpus/<target>/; a failing input
 # is kept as build-fuzz/artifacts/<target>-crash-... (or -leak-, -timeout-, -oom-):
 # copy it into fuzz/corpus/<target>/ and it becomes a replay test of the normal build.
-# Set RELIABILITY_KNOWN_FAULTS=1 to check the promises of reported, unfixed faults too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
