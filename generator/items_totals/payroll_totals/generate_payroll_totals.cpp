@@ -16,16 +16,18 @@ void generatePayrollTotals(RunContext& ctx, const std::string& year, const std::
 
   const RppsRates rates = loadRppsRates(ctx, suffix);
   const double ceiling = municipalCeiling(ctx, suffix);
+  MonthSums sums;
+  sums.load(ctx, am, " ");
   ctx.gaugeFP.start(static_cast<long long>(groups.size()));
 
   for (const PaymentGroup& group : groups) {
     ctx.ui().processEvents();
     ctx.gaugeFP.advance();
     PayrollTotal total;
-    total.budgetEarnings = sumItemsByClass(ctx, group, am, "O");
-    total.extraEarnings = sumItemsByClass(ctx, group, am, "E");
-    total.deductions = sumItemsByClass(ctx, group, am, " ");
-    total.rpps = sumRppsValues(ctx, group, am, " ");
+    total.budgetEarnings = sums.itemsByClass(ctx, group, am, "O");
+    total.extraEarnings = sums.itemsByClass(ctx, group, am, "E");
+    total.deductions = sums.itemsByClass(ctx, group, am, " ");
+    total.rpps = sums.rpps(ctx, group, am);
     insertPayrollTotal(ctx, year, month, group, total, rates, ceiling);
   }
 }

@@ -1,5 +1,6 @@
 #include "payroll_totals_steps.h"
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 
@@ -45,6 +46,48 @@ const std::string kRppsSumSql = std::string(
                                     "        SIMAF \n"
                                     "WHERE\n") +
                                 kGroupConditions + ")";
+
+// The class sums of every group of the month: the per-group sum grouped.
+constexpr const char* kMonthClassSumsSql =
+    "SELECT\n"
+    "    CDORGAO, CDUNIDADE, TPFOPAGAME, DTEMISFPAG, CLASSIITEM\n"
+    "    ,COALESCE(ROUND(SUM(VLITEMREMU),2), 0) AS TOT\n"
+    "FROM\n"
+    "    SIMAF\n"
+    "WHERE\n"
+    "    AM = :AM\n"
+    "GROUP BY\n"
+    "    CDORGAO, CDUNIDADE, TPFOPAGAME, DTEMISFPAG, CLASSIITEM";
+
+// The distinct RPPS rows of every group of the month for one class, each group's in
+// the order of the per-group statement's distinct rows.
+constexpr const char* kMonthRppsRowsSql =
+    "SELECT\n"
+    "    DISTINCT CDORGAO, CDUNIDADE, TPFOPAGAME, DTEMISFPAG\n"
+    "    ,MATRICULA, VLR_BASE_CP_RPPS, VLR_CONSIG_RPPS, VLR_CP_PATR_RPPS\n"
+    "FROM\n"
+    "    SIMAF\n"
+    "WHERE\n"
+    "    AM = :AM\n"
+    "    AND CLASSIITEM = :CLASSIITEM\n"
+    "ORDER BY\n"
+    "    1, 2, 3, 4, 5, 6, 7, 8";
+
+// The database compares text padded with blanks: trailing blanks do not count.
+std::string withoutTrailingBlanks(std::string value) {
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+// A sum of the database's: NULL (no value) reads as 0; it fails when it overflows.
+struct DatabaseSum {
+  double value = 0;
+  bool overflow = false;
+  void add(double v) {
+    value += v;
+    overflow = overflow || !std::isfinite(value);
+  }
+};
 
 // The RPPS column and parameter lists that the insert takes from Linha and Linha2.
 constexpr const char* kRppsColumns =
@@ -151,6 +194,77 @@ RppsSums sumRppsValues(RunContext& ctx, const PaymentGroup& group, const std::st
     warn(ctx, kRppsSumMessage);
     return {};
   }
+}
+
+MonthSums::Key MonthSums::keyOf(const PaymentGroup& group, const std::string& itemClass) {
+  return {withoutTrailingBlanks(group.organ()), withoutTrailingBlanks(group.unit()),
+          withoutTrailingBlanks(group.payrollType()), withoutTrailingBlanks(group.dtemisfpag),
+          withoutTrailingBlanks(itemClass)};
+}
+
+void MonthSums::load(RunContext& ctx, const std::string& am, const std::string& rppsClass) {
+  *this = MonthSums();
+  rppsClass_ = rppsClass;
+  try {
+    db::Statement& st = ctx.simStatement(kMonthClassSumsSql);
+    st.setText("AM", am);
+    for (st.open(); st.next();) {
+      bool anyNull = false;
+      for (int i = 0; i < 5; ++i) anyNull = anyNull || st.isNull(i);
+      if (anyNull) continue;  // NULL matches no condition
+      Key key{withoutTrailingBlanks(st.asText(0)), withoutTrailingBlanks(st.asText(1)),
+              withoutTrailingBlanks(st.asText(2)), withoutTrailingBlanks(st.asText(3)),
+              withoutTrailingBlanks(st.asText(4))};
+      if (!classSums_.emplace(key, st.asNumber(5)).second) ambiguous_.insert(key);
+    }
+    st.close();
+    classSumsLoaded_ = true;
+  } catch (const std::exception&) {
+    classSums_.clear();  // every class sum asked per group
+  }
+  try {
+    db::Statement& st = ctx.simStatement(kMonthRppsRowsSql);
+    st.setText("AM", am);
+    st.setText("CLASSIITEM", rppsClass);
+    std::map<Key, std::array<DatabaseSum, 3>> sums;
+    for (st.open(); st.next();) {
+      bool anyNull = false;
+      for (int i = 0; i < 4; ++i) anyNull = anyNull || st.isNull(i);
+      if (anyNull) continue;
+      Key key{withoutTrailingBlanks(st.asText(0)), withoutTrailingBlanks(st.asText(1)),
+              withoutTrailingBlanks(st.asText(2)), withoutTrailingBlanks(st.asText(3)),
+              withoutTrailingBlanks(rppsClass)};
+      auto& group = sums[key];
+      for (int i = 0; i < 3; ++i)
+        if (!st.isNull(5 + i)) group[static_cast<std::size_t>(i)].add(st.asNumber(5 + i));
+    }
+    st.close();
+    for (const auto& [key, group] : sums) {
+      if (group[0].overflow || group[1].overflow || group[2].overflow) {
+        ambiguous_.insert(key);  // the per-group statement fails: its warning
+        continue;
+      }
+      rppsSums_[key] = {group[0].value, group[1].value, group[2].value};
+    }
+    rppsLoaded_ = true;
+  } catch (const std::exception&) {
+    rppsSums_.clear();
+  }
+}
+
+double MonthSums::itemsByClass(RunContext& ctx, const PaymentGroup& group, const std::string& am,
+                               const std::string& itemClass) const {
+  const Key key = keyOf(group, itemClass);
+  if (!classSumsLoaded_ || ambiguous_.count(key)) return sumItemsByClass(ctx, group, am, itemClass);
+  auto it = classSums_.find(key);
+  return it == classSums_.end() ? 0.0 : it->second;
+}
+
+RppsSums MonthSums::rpps(RunContext& ctx, const PaymentGroup& group, const std::string& am) const {
+  const Key key = keyOf(group, rppsClass_);
+  if (!rppsLoaded_ || ambiguous_.count(key)) return sumRppsValues(ctx, group, am, rppsClass_);
+  auto it = rppsSums_.find(key);
+  return it == rppsSums_.end() ? RppsSums{} : it->second;
 }
 
 bool insertPayrollTotal(RunContext& ctx, const std::string& year, const std::string& month, const PaymentGroup& group,

@@ -5,6 +5,9 @@
 // value goes in as a parameter. Everything runs on the SIM connection.
 #pragma once
 
+#include <array>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,35 @@ struct RppsSums {
   double employer = 0;   // VLR_CP_PATR_RPPS
 };
 RppsSums sumRppsValues(RunContext& ctx, const PaymentGroup& group, const std::string& am, const std::string& itemClass);
+
+// The sums of every payment group of the month, read with one grouped statement per
+// kind instead of one per group, and looked up per group. A sum the month's statements
+// cannot give unambiguously (the statement failed, or two of its groups differ only by
+// trailing blanks, which the per-group conditions would take together) is asked of the
+// database per group as before: sumItemsByClass / sumRppsValues, with their warnings.
+class MonthSums {
+ public:
+  // Reads the class sums (rounded to 2 decimals by the database, as sumItemsByClass)
+  // of every group and class, and the RPPS sums of every group for rppsClass (summed in
+  // the order the per-group statement sums them: that of its distinct rows).
+  void load(RunContext& ctx, const std::string& am, const std::string& rppsClass);
+
+  // What sumItemsByClass / sumRppsValues would give for the group.
+  double itemsByClass(RunContext& ctx, const PaymentGroup& group, const std::string& am,
+                      const std::string& itemClass) const;
+  RppsSums rpps(RunContext& ctx, const PaymentGroup& group, const std::string& am) const;
+
+ private:
+  // Organ, unit, payroll type, issue date and class, without trailing blanks.
+  using Key = std::array<std::string, 5>;
+  static Key keyOf(const PaymentGroup& group, const std::string& itemClass);
+
+  bool classSumsLoaded_ = false, rppsLoaded_ = false;
+  std::string rppsClass_;
+  std::map<Key, double> classSums_;
+  std::map<Key, RppsSums> rppsSums_;
+  std::set<Key> ambiguous_;  // asked per group
+};
 
 // One SIMFP row, with SEQ one more than the greatest SEQ in the table (1 when empty).
 struct PayrollTotal {

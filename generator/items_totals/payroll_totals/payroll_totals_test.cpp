@@ -303,6 +303,56 @@ TEST_F(PayrollTotals, AnotherMonthsUnreadableCompetenceDoesNotStopTheTotals) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(PayrollTotals, MonthSumsEqualThePerGroupSums) {
+  // Several groups, classes (with blank, empty, NULL and lower-case ones), amounts that
+  // are not exact in binary, repeated RPPS rows and RPPS values of another class.
+  struct Spread {
+    std::string organ, dtemis;
+    std::optional<std::string> itemClass;
+  };
+  const Spread spreads[] = {{"01", "20240105", "O"}, {"01", "20240105", " "},   {"01", "20240105", ""},
+                            {"01", "20240105", "E"}, {"01", "20240110", "O"},   {"01", "20240110", std::nullopt},
+                            {"03", "20240105", "o"}, {"03", "20240105", " "},   {"03", "20240105", "E"},
+                            {"03", "20240120", " "}, {"03", "20240120", "X"}};
+  int n = 0;
+  for (const Spread& s : spreads)
+    for (int k = 0; k < 4; ++k, ++n)
+      addItem(body.setup(), {.organ = s.organ,
+                             .dtemis = s.dtemis,
+                             .cpf = "1111111111" + std::to_string(k % 3),
+                             .item = std::to_string(2100 + n),
+                             .value = 0.1 * n + 1.0 / 3.0 + (k == 2 ? 1e-3 : 0.0),
+                             .itemClass = s.itemClass,
+                             .matricula = "M" + std::to_string(k % 2),
+                             .base = 100.0 / 7.0 * (k % 2 + 1),
+                             .consigned = 0.01 * n,
+                             .employer = k == 3 ? 1e15 : 2.5});
+  body.commit();
+  ctx.emplace(body.arguments(), ui, paths::DriveMap(body.drives()));
+  using namespace gen::totals;
+  const auto groups = openPaymentGroups(*ctx, "202401");
+  ASSERT_EQ(groups.size(), 4u);
+  MonthSums sums;
+  sums.load(*ctx, "202401", " ");
+  int nonZero = 0;
+  for (const PaymentGroup& g : groups) {
+    SCOPED_TRACE(g.juncao + " " + g.dtemisfpag);
+    for (const char* itemClass : {"O", "E", " ", "o", "X", "Z"}) {
+      const double perGroup = sumItemsByClass(*ctx, g, "202401", itemClass);
+      EXPECT_EQ(sums.itemsByClass(*ctx, g, "202401", itemClass), perGroup) << itemClass;
+      nonZero += perGroup != 0;
+    }
+    const RppsSums perGroup = sumRppsValues(*ctx, g, "202401", " ");
+    const RppsSums grouped = sums.rpps(*ctx, g, "202401");
+    EXPECT_EQ(grouped.base, perGroup.base);
+    EXPECT_EQ(grouped.consigned, perGroup.consigned);
+    EXPECT_EQ(grouped.employer, perGroup.employer);
+    nonZero += perGroup.base != 0;
+  }
+  EXPECT_EQ(nonZero, 9 + 3);  // the fixture does reach the sums
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(PayrollTotalsFailures, EachStepWarnsAndTheRunGoesOn) {
   using namespace gen::totals;
   struct Case {
