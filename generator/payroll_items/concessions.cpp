@@ -1,6 +1,7 @@
 #include "concessions.h"
 
 #include "agent.h"
+#include "concession_keys.h"
 #include "payroll_call.h"
 #include "routines.h"
 #include "run_context.h"
@@ -19,6 +20,8 @@ constexpr const char* kInsertCR =
     ":VINCULO)";
 
 ValorConcessoes individualAct(PayrollCall& call, const std::string& itemCode, const std::string& cpf) {
+  if (!call.individualActs) call.individualActs.emplace().load(call.ctx, call.args.month, call.args.year);
+  if (auto act = call.individualActs->find(itemCode, cpf)) return *act;
   db::Statement& st = call.ctx.payrollStatement(
       "SELECT * FROM SIM_CONCESSOES WHERE (MES = :PAR_MES) AND (ANO = :PAR_ANO) AND (ITEMSIM = :PAR_ITEMSIM) AND "
       "(CPF = :PAR_CPF)");
@@ -68,27 +71,34 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
     ctx.valorConcessoes =
         ctx.verConcessaoIndividual ? individualAct(call, itemCode, v.cpf) : catalogueAct(call, itemCode);
     const ValorConcessoes& act = ctx.valorConcessoes;
+    const ConcessionRow row = {{"AM", call.am},
+                               {"TPDOCUMENT", "956"},
+                               {"CDTCMCE", ctx.args().codTCM()},
+                               {"DTVERORCA", call.dtVerOrca},
+                               {"CDORGAO", v.cdOrgao},
+                               {"CDUNIDADE", v.cdUnidade},
+                               {"CDCPFAGENT", v.cpf},
+                               {"FRMINGRESS", v.frmIngress},
+                               {"TIPOVINCUL", v.tipoVincul},
+                               {"NUEXPENOME", v.nuExpeNome},
+                               {"CDITEMREMU", itemCode},
+                               {"NUEXPECONS", text::trim(act.numero)},
+                               {"TPEXPECONS", text::trim(act.tipo)},
+                               {"DTEXPECONS", text::trim(act.data)},
+                               {"DTPBEXCONS", text::trim(act.publicacao)},
+                               {"DTREFDOC", call.am},
+                               {"SECRETARIA", agent.row.secretariat},
+                               {"SETOR", agent.row.sector},
+                               {"VINCULO", agent.row.bond}};
+    if (!call.concessionKeys) call.concessionKeys.emplace().load(ctx, call.am);
+    if (call.concessionKeys->refusedByKey(row)) {
+      // The database would refuse it by its key: counted as such, not sent.
+      ctx.report.refused("SIMCR", true, subject, std::string());
+      return;
+    }
     db::Statement& insert = ctx.simStatement(kInsertCR);
-    insert.setText("AM", call.am);
-    insert.setText("TPDOCUMENT", "956");
-    insert.setText("CDTCMCE", ctx.args().codTCM());
-    insert.setText("DTVERORCA", call.dtVerOrca);
-    insert.setText("CDORGAO", v.cdOrgao);
-    insert.setText("CDUNIDADE", v.cdUnidade);
-    insert.setText("CDCPFAGENT", v.cpf);
-    insert.setText("FRMINGRESS", v.frmIngress);
-    insert.setText("TIPOVINCUL", v.tipoVincul);
-    insert.setText("NUEXPENOME", v.nuExpeNome);
-    insert.setText("CDITEMREMU", itemCode);
-    insert.setText("NUEXPECONS", text::trim(act.numero));
-    insert.setText("TPEXPECONS", text::trim(act.tipo));
-    insert.setText("DTEXPECONS", text::trim(act.data));
-    insert.setText("DTPBEXCONS", text::trim(act.publicacao));
-    insert.setText("DTREFDOC", call.am);
-    insert.setText("SECRETARIA", agent.row.secretariat);
-    insert.setText("SETOR", agent.row.sector);
-    insert.setText("VINCULO", agent.row.bond);
-    tryInsert(ctx, insert, "SIMCR", subject);
+    for (const auto& [column, value] : row) insert.setText(column, value);
+    if (tryInsert(ctx, insert, "SIMCR", subject)) call.concessionKeys->add(row);
   } catch (const std::exception& e) {  // a look-up that failed: no row, and the run goes on
     ctx.report.refused("SIMCR", false, subject, e.what());
   }

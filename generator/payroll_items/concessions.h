@@ -15,8 +15,9 @@ struct Agent;
 // decree type is taken, for competences after 2015, from the event of RVQ010 +
 // PayrollSuffix whose CODTCM is the item number. Then inserts the SIMCR row. Every
 // failure (a row already filed, a look-up that fails) is dropped without a message
-// and counted in the run's report; an item without a known act gets a row with the
-// four act columns empty. Only failures of the front end propagate.
+// and counted in the run's report (a row whose key the call knows to be filed is
+// counted as refused by its key without being sent); an item without a known act gets
+// a row with the four act columns empty. Only failures of the front end propagate.
 void fileConcession(PayrollCall& call, const Agent& agent, const std::string& itemCode);
 
 }  // namespace gen

@@ -107,6 +107,25 @@ TEST(Concessions, RepeatedItemsTryAgainAndTheRefusalIsCounted) {
   EXPECT_EQ(counts.refusedOther, 0);
 }
 
+TEST(Concessions, AMonthRunAgainCountsEveryStoredConcessionAsRefusedByTheKey) {
+  PayrollBody p;
+  p.agent("1", {}, {{"SALARIO", 100.0}, {"VALAULAS", 10.0}});
+  p.agent("2", {}, {{"SALARIO", 200.0}});
+  PayrollRun run(p);
+  run.main();
+  const long stored = run.count("SIMCR");
+  ASSERT_GE(stored, 3);
+  EXPECT_EQ(run.ctx.report.counts().at("SIMCR").written, stored);
+  // A second call of the same month (a new call reads the keys the first one stored).
+  run.main();
+  EXPECT_EQ(run.count("SIMCR"), stored);
+  const auto& counts = run.ctx.report.counts().at("SIMCR");
+  EXPECT_EQ(counts.written, stored);
+  EXPECT_EQ(counts.refusedByKey, stored);
+  EXPECT_EQ(counts.refusedOther, 0);
+  EXPECT_TRUE(run.ctx.report.refusals().empty());
+}
+
 TEST(Concessions, AFailedLookUpIsSwallowedAndTheItemStays) {
   PayrollBody p({"AY1"});
   catalogueRow(p, "2901", "0000000123", "");  // the empty type sends the look-up to RVQ010AY1

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "error.h"
 #include "routines.h"
 #include "run_context.h"
 #include "statement.h"
@@ -112,11 +113,26 @@ bool PayrollCall::bondExtraFamilyAllowance(const std::string& bond) const {
   return row && set.text(*row, set.column("SALFAMILIA_EXTRA")) == "T";
 }
 
+const MonthLeaves& PayrollCall::monthLeaves() {
+  if (!monthLeaves_) {
+    monthLeaves_.emplace();
+    monthLeaves_->loadTerminations(ctx, args.year, args.month);
+    try {
+      const db::DateTime first = dateFromParts("01", args.month, args.year);
+      monthLeaves_->loadLeaves(ctx, first, lastDayOfMonth(first));
+    } catch (const db::ConversionError&) {
+      // No month: the leaves are left to the per-agent look-ups, which say so.
+    }
+  }
+  return *monthLeaves_;
+}
+
 std::string PayrollCall::currentLeaveCode(const std::string& registration, bool onlyCode14) {
   if (!firstDay_) {
     firstDay_ = dateFromParts("01", args.month, args.year);
     lastDay_ = lastDayOfMonth(*firstDay_);
   }
+  if (auto code = monthLeaves().latestLeaveCode(registration, onlyCode14)) return *code;
   db::Statement& st = ctx.payrollStatement(onlyCode14 ? kLeaveOfType14 : kLatestLeave);
   st.setText("MATRICULA", registration);
   st.setDate("PRIMEIRODIA", *firstDay_);
@@ -125,6 +141,7 @@ std::string PayrollCall::currentLeaveCode(const std::string& registration, bool 
 }
 
 bool PayrollCall::hasTermination(const std::string& registration) {
+  if (auto found = monthLeaves().hasTermination(registration)) return *found;
   db::Statement& st = ctx.payrollStatement(
       "SELECT MATRICULA, CODFOL, DTINICIO, MESREF, ANOREF FROM RVQ017 WHERE (CODFOL = '22') AND (ANOREF =:ANOREF)"
       "AND (MESREF =:MESREF) AND ( MATRICULA = :MATRICULA ) ");

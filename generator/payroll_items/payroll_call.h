@@ -9,8 +9,11 @@
 #include <string>
 
 #include "accounting_classes.h"
+#include "concession_keys.h"
 #include "datetime.h"
 #include "event_list.h"
+#include "individual_acts.h"
+#include "month_leaves.h"
 #include "run_context.h"
 
 namespace gen {
@@ -44,6 +47,12 @@ class PayrollCall {
   // The acts of concession read from the catalogue, by item code (neither SIMIR nor
   // the event tables are written during a call).
   std::map<std::string, ValorConcessoes> catalogueActs;
+
+  // The concession keys of the competence already stored, read at the call's first
+  // concession and kept up to date with every concession the call stores.
+  std::optional<ConcessionKeys> concessionKeys;
+  // The month's individual acts (SIM_CONCESSOES), read at the call's first look-up.
+  std::optional<IndividualActs> individualActs;
 
   // The type letter of the extra payroll: the second character of its suffix.
   char payrollTypeLetter() const { return args.payrollSuffix.size() > 1 ? args.payrollSuffix[1] : '\0'; }
@@ -86,6 +95,9 @@ class PayrollCall {
   std::optional<std::set<std::string>> rppsBonds_;
   std::map<std::string, std::string> budgetStatus_, eventClass_;
   std::optional<db::DateTime> firstDay_, lastDay_;
+  // The month's leaves and terminations, read at the first look-up of either.
+  std::optional<MonthLeaves> monthLeaves_;
+  const MonthLeaves& monthLeaves();
 };
 
 }  // namespace gen
