@@ -1,9 +1,14 @@
 #include "event_usage.h"
 
+#include <cctype>
+#include <exception>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "run_context.h"
 #include "statement.h"
+#include "text.h"
 
 namespace gen {
 
@@ -24,6 +29,18 @@ constexpr SummaryColumn kSummaryColumns[] = {
 };
 
 constexpr std::string_view kSlotCheckedCodes = "Y0_Y6_Y7_Y8_Y9";
+// The codes of that text whose check is read in one pass.
+constexpr std::string_view kBatchCodes[] = {"Y0", "Y6", "Y7", "Y8", "Y9"};
+
+// The condition of a code's check: a slot other than COD10 holds the parameter.
+std::string slotCondition(const std::string& parameter) {
+  std::string condition;
+  for (int i = 1; i <= 35; ++i) {
+    if (i == 10) continue;  // COD10 is not compared
+    condition += (condition.empty() ? "" : " OR ") + std::string("COD") + std::to_string(i) + " = :" + parameter;
+  }
+  return condition;
+}
 
 }  // namespace
 
@@ -45,7 +62,121 @@ bool EventUsage::notUsed(const std::string& code) {
   return result;
 }
 
+bool EventUsage::loadTotals() {
+  if (!totalsRead_) {
+    totalsRead_ = true;
+    // Each total is the same aggregate as in its own statement, over the same rows.
+    std::string sql = "SELECT SUM(valextras), SUM(valextra1)";
+    for (const SummaryColumn& c : kSummaryColumns) sql += ", SUM(" + std::string(c.statementColumn) + ")";
+    sql += " FROM " + tableName("RVQDXX02", suffix_);
+    try {
+      db::Statement& st = ctx_.payrollStatement(sql);
+      std::map<std::string, double> totals;
+      if (st.openFirst()) {
+        totals["valextras"] = st.asNumber(0);
+        totals["valextra1"] = st.asNumber(1);
+        int i = 2;
+        for (const SummaryColumn& c : kSummaryColumns) totals[std::string(c.statementColumn)] = st.asNumber(i++);
+      }
+      st.close();
+      totals_ = std::move(totals);
+    } catch (const std::exception&) {
+      totals_.reset();
+    }
+  }
+  return totals_.has_value();
+}
+
+namespace {
+
+// The slots compared (COD1..COD35 but COD10), in order.
+std::vector<std::string> comparedSlots() {
+  std::vector<std::string> slots;
+  for (int i = 1; i <= 35; ++i)
+    if (i != 10) slots.push_back("COD" + std::to_string(i));
+  return slots;
+}
+
+// Whether every compared slot of the table is text the database compares byte by byte
+// after dropping trailing blanks (character set none or ASCII, default collation) and
+// holds a two-character code: then reading the slots and comparing them here answers
+// as the database's comparisons do.
+bool slotsComparedAsPlainText(RunContext& ctx, const std::string& table) {
+  db::Statement st(ctx.payroll(),
+                   "SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH), "
+                   "COALESCE(F.RDB$CHARACTER_SET_ID, 0), COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
+                   "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                   "WHERE RF.RDB$RELATION_NAME = :TABLE_NAME");
+  std::string upper = table;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  st.setText("TABLE_NAME", upper);
+  std::set<std::string> plain;
+  for (st.open(); st.next();) {
+    const std::int64_t type = st.asInteger(1), charset = st.asInteger(3);
+    if ((type == 14 || type == 37) && (charset == 0 || charset == 2) && st.asInteger(4) == 0 && st.asInteger(2) >= 2)
+      plain.insert(text::trim(st.asText(0)));
+  }
+  for (const std::string& slot : comparedSlots())
+    if (!plain.count(slot)) return false;
+  return true;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view value) {
+  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  return value;
+}
+
+}  // namespace
+
+bool EventUsage::loadCarriedCodes() {
+  if (!carriedRead_) {
+    carriedRead_ = true;
+    const std::string table = tableName("RVQDXX02", suffix_);
+    try {
+      if (slotsComparedAsPlainText(ctx_, table)) {
+        std::string sql;
+        for (const std::string& slot : comparedSlots()) sql += (sql.empty() ? "SELECT " : ", ") + slot;
+        db::Statement& st = ctx_.payrollStatement(sql + " FROM " + table);
+        std::set<std::string> carried;
+        for (st.open(); st.next();)
+          for (int i = 0; i < st.columnCount(); ++i) {
+            if (st.isNull(i)) continue;
+            const std::string value = st.asText(i);
+            for (std::string_view code : kBatchCodes)
+              if (withoutTrailingBlanks(value) == code) carried.emplace(code);
+          }
+        st.close();
+        carriedCodes_ = std::move(carried);
+        return true;
+      }
+    } catch (const std::exception&) {
+      // The database's own comparisons below.
+    }
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < std::size(kBatchCodes); ++i)
+      sql += std::string(i ? ", " : "") + "MAX(IIF(" + slotCondition("P" + std::to_string(i)) + ", 1, 0))";
+    sql += " FROM " + tableName("RVQDXX02", suffix_);
+    try {
+      db::Statement& st = ctx_.payrollStatement(sql);
+      for (std::size_t i = 0; i < std::size(kBatchCodes); ++i) st.setText("P" + std::to_string(i), kBatchCodes[i]);
+      std::set<std::string> carried;
+      if (st.openFirst())
+        for (std::size_t i = 0; i < std::size(kBatchCodes); ++i)
+          if (st.asInteger(static_cast<int>(i)) == 1) carried.emplace(kBatchCodes[i]);
+      st.close();
+      carriedCodes_ = std::move(carried);
+    } catch (const std::exception&) {
+      carriedCodes_.reset();
+    }
+  }
+  return carriedCodes_.has_value();
+}
+
 bool EventUsage::totalNotAboveZero(const std::string& column) {
+  if (loadTotals()) {
+    auto it = totals_->find(column);
+    if (it != totals_->end()) return !(it->second > 0);
+  }
   // K1 and K2 are spelled in lower case, the others in capitals; the database does not mind.
   const bool lower = column == "salario" || column == "valaulas";
   const std::string sql = lower ? "select sum(" + column + ")total from " + tableName("rvqdxx02", suffix_)
@@ -57,6 +188,8 @@ bool EventUsage::totalNotAboveZero(const std::string& column) {
 }
 
 bool EventUsage::extraTotalsNotAboveZero() {
+  if (loadTotals() && totals_->count("valextras"))
+    return !(totals_->at("valextras") > 0) && !(totals_->at("valextra1") > 0);
   db::Statement& st = ctx_.payrollStatement("select sum(valextras)total1, sum(valextra1)total2 from " +
                                             tableName("rvqdxx02", suffix_));
   double total1 = 0, total2 = 0;
@@ -69,12 +202,10 @@ bool EventUsage::extraTotalsNotAboveZero() {
 }
 
 bool EventUsage::noRowCarries(const std::string& code) {
-  std::string condition;
-  for (int i = 1; i <= 35; ++i) {
-    if (i == 10) continue;  // COD10 is not compared
-    condition += (condition.empty() ? "" : " OR ") + std::string("COD") + std::to_string(i) + " = :PAR1";
-  }
-  db::Statement& st = ctx_.payrollStatement("SELECT * FROM " + tableName("RVQDXX02", suffix_) + " WHERE " + condition);
+  for (std::string_view batched : kBatchCodes)
+    if (code == batched && loadCarriedCodes()) return carriedCodes_->count(code) == 0;
+  db::Statement& st =
+      ctx_.payrollStatement("SELECT * FROM " + tableName("RVQDXX02", suffix_) + " WHERE " + slotCondition("PAR1"));
   st.setText("PAR1", code);
   const bool found = st.openFirst();
   st.close();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace gen {
@@ -12,6 +14,10 @@ class RunContext;
 // The usage check of one call of the catalogue generator, over the payroll table
 // RVQDXX02 + suffix. Results are kept for the call: the payroll table does not change
 // while the catalogue is written. Database errors propagate (the run stops with them).
+// The month's totals of every summary column, and which of the codes Y0, Y6..Y9 the
+// rows carry, are each read in one pass at their first use; when such a pass fails,
+// each code is asked of the database alone, as it was, so that a failure shows only
+// for a code that is asked.
 class EventUsage {
  public:
   EventUsage(RunContext& ctx, std::string suffix) : ctx_(ctx), suffix_(std::move(suffix)) {}
@@ -28,10 +34,17 @@ class EventUsage {
   bool totalNotAboveZero(const std::string& column);
   bool extraTotalsNotAboveZero();
   bool noRowCarries(const std::string& code);
+  // The passes over the month: false when they failed (the per-code statements answer).
+  bool loadTotals();
+  bool loadCarriedCodes();
 
   RunContext& ctx_;
   std::string suffix_;
   std::map<std::string, bool> memo_;
+  std::optional<std::map<std::string, double>> totals_;  // by column as spelled; empty map: the pass failed
+  bool totalsRead_ = false;
+  std::optional<std::set<std::string>> carriedCodes_;  // of kBatchCodes
+  bool carriedRead_ = false;
 };
 
 }  // namespace gen

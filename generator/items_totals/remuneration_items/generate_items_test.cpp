@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "error.h"
+#include "event_usage.h"
 #include "run_context.h"
 #include "statement.h"
 #include "test_body.h"
@@ -127,6 +128,62 @@ TEST(GenerateItems, UsageOfTheMonth) {
     CatalogueRun run(body);
     run.items("JAN");
     EXPECT_EQ(run.rows(), c.filed ? 1 : 0);
+  }
+}
+
+TEST(GenerateItems, UsageOfEveryCodeFromOnePassAndAFailureOnlyForTheCodeAsked) {
+  // Codes asked together are answered as each alone; a column the payroll table lacks
+  // fails only its own code (the database's error), not the others'.
+  BodyDatabase body;
+  addPayrollRow(body, "RVQDXX02JAN", "1", {{"SALARIO", 10.0}, {"VALEXTRA1", 1.0}, {"COD3", s("Y6")}});
+  addPayrollRow(body, "RVQDXX02JAN", "2", {{"SALARIO", -4.0}, {"INSS13", 2.0}, {"COD20", s("Y9 ")}});
+  body.commit();
+  body.setup().execute("alter table RVQDXX02JAN drop ADIANTA");
+  body.commit();
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  ctx.connect();
+  gen::EventUsage usage(ctx, "JAN");
+  const std::pair<const char*, bool> expected[] = {{"K1", false}, {"K3", false}, {"Y2", false}, {"Y3", true},
+                                                   {"W5", true},  {"Y6", false}, {"Y9", false}, {"Y0", true},
+                                                   {"Y7", true},  {"W2", false}};
+  for (const auto& [code, notUsed] : expected) EXPECT_EQ(usage.notUsed(code), notUsed) << code;
+  EXPECT_THROW(usage.notUsed("K6"), db::Error);
+}
+
+TEST(GenerateItems, SlotCodesOfATableWithAnotherCharacterSetAreComparedByTheDatabase) {
+  struct Case {
+    const char* name;
+    const char* newSlot;  // COD5 as the body has it
+    bool answered;        // false: the database's error when a slot code is asked
+  } cases[] = {
+      {"plain text", "varchar(2)", true},
+      {"another character set", "varchar(2) character set WIN1252", true},
+      {"a number", "integer", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BodyDatabase body;
+    body.setup().execute("alter table RVQDXX02JAN drop COD5");
+    body.commit();
+    body.setup().execute(std::string("alter table RVQDXX02JAN add COD5 ") + c.newSlot);
+    body.commit();
+    FixtureRow row = {{"COD7", s("Y6 ")}};
+    if (std::string(c.newSlot) != "integer") row.emplace_back("COD5", s("Y8"));
+    addPayrollRow(body, "RVQDXX02JAN", "1", row);
+    body.commit();
+    RecordingUi ui;
+    gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+    ctx.connect();
+    gen::EventUsage usage(ctx, "JAN");
+    if (!c.answered) {
+      EXPECT_THROW(usage.notUsed("Y8"), db::Error);
+      EXPECT_NO_THROW(usage.notUsed("K1"));  // summary codes are still answered
+      continue;
+    }
+    EXPECT_FALSE(usage.notUsed("Y8"));
+    EXPECT_FALSE(usage.notUsed("Y6"));
+    EXPECT_TRUE(usage.notUsed("Y7"));
   }
 }
 
