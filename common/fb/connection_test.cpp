@@ -60,6 +60,49 @@ TEST_P(DatabaseTest, NamedParametersAreCaseInsensitiveAndMayRepeat) {
   EXPECT_EQ(sel.asText(1), "ab   ");  // CHAR keeps its trailing blanks
 }
 
+TEST_P(DatabaseTest, ReusedStatementSendsEachExecutionsOwnValues) {
+  // One prepared insert run with values whose kinds and lengths change between
+  // executions (the input message is reshaped only when they do).
+  Connection c = attach();
+  Statement ins(c, "insert into T (ID, NAME, AMOUNT) values (:ID, :NAME, :AMOUNT)");
+  EXPECT_TRUE(ins.hasParameter("name"));
+  EXPECT_TRUE(ins.hasParameter("NAME"));
+  EXPECT_FALSE(ins.hasParameter("NAMES"));
+  struct Row {
+    long long id;
+    const char* name;  // nullptr: NULL
+    double amount;
+  };
+  const Row rows[] = {{1, "a", 1.5}, {2, "abcdefghij", 2.5}, {3, "ab", 3.5}, {4, nullptr, 4.5}, {5, "", 5.5},
+                      {6, "xyz", 6.5}};
+  for (const Row& r : rows) {
+    ins.setInteger("Id", r.id);
+    if (r.name) {
+      ins.setText("name", r.name);
+    } else {
+      ins.setNull("NAME");
+    }
+    if (r.id == 3) {
+      ins.setInteger("AMOUNT", 3);  // another kind for the same parameter
+    } else {
+      ins.setDouble("AMOUNT", r.amount);
+    }
+    ASSERT_EQ(ins.execute(), 1);
+  }
+  Statement sel(c, "select ID, NAME, AMOUNT from T order by ID");
+  sel.open();
+  for (const Row& r : rows) {
+    ASSERT_TRUE(sel.next());
+    EXPECT_EQ(sel.asInteger("id"), r.id);
+    EXPECT_EQ(sel.isNull("Name"), r.name == nullptr) << r.id;
+    EXPECT_EQ(sel.asText(1), r.name ? r.name : "") << r.id;
+    EXPECT_DOUBLE_EQ(sel.asNumber("AMOUNT"), r.id == 3 ? 3.0 : r.amount);
+  }
+  EXPECT_FALSE(sel.next());
+  EXPECT_EQ(sel.columnIndex("amount"), 2);
+  EXPECT_EQ(sel.columnIndex("MISSING"), -1);
+}
+
 TEST_P(DatabaseTest, NullsReadAsTheDatasetsReadThem) {
   Connection c = attach();
   Statement ins(c, "insert into T (ID, NAME, CODE, AMOUNT, WHEN_) values (:ID, :NAME, :CODE, :AMOUNT, :WHEN_)");

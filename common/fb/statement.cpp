@@ -30,6 +30,17 @@ struct InputShape {
   bool operator==(const InputShape&) const = default;
 };
 
+// Hashes names as views, so that a name can be looked up without a copy.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+
+// Whether name is already in upper case (ASCII), as most callers spell it.
+bool isAsciiUpper(std::string_view name) {
+  return std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 struct OutputColumn {
   std::string name;  // alias, upper case as the database gives it
   unsigned type = 0;
@@ -45,7 +56,8 @@ struct StatementState {
   std::string sql;
   std::vector<std::string> positionNames;  // one per "?"
   std::vector<std::string> distinctNames;
-  std::unordered_map<std::string, std::vector<unsigned>> positionsOf;  // upper-case name → positions
+  std::unordered_map<std::string, std::vector<unsigned>, NameHash, std::equal_to<>>
+      positionsOf;  // upper-case name → positions
   std::vector<Param> params;  // by distinct name index
   std::vector<unsigned> paramOfPosition;
   std::vector<std::string> words;
@@ -55,6 +67,7 @@ struct StatementState {
 
   IMessageMetadata* inMeta = nullptr;
   InputShape inShape;
+  std::vector<std::pair<unsigned, unsigned>> inOffsets;  // value and null offsets by position
   std::vector<unsigned char> inBuffer;
 
   IMessageMetadata* outMeta = nullptr;
@@ -89,7 +102,7 @@ struct StatementState {
   }
 
   Param& param(std::string_view name) {
-    auto it = positionsOf.find(text::asciiUpper(name));
+    auto it = isAsciiUpper(name) ? positionsOf.find(name) : positionsOf.find(text::asciiUpper(name));
     if (it == positionsOf.end())
       throw Error("Parameter '" + std::string(name) + "' not found in statement: " + sql);
     return params[paramOfPosition[it->second.front()]];
@@ -99,32 +112,35 @@ struct StatementState {
   void readColumns();
 };
 
-void StatementState::buildInput() {
-  InputShape shape;
-  shape.fields.reserve(positionNames.size());
-  for (unsigned pos = 0; pos < positionNames.size(); ++pos) {
-    const Param& p = params[paramOfPosition[pos]];
-    switch (p.kind) {
-      case Param::Kind::Null:
-        shape.fields.emplace_back(SQL_VARYING + 1, 1u);
-        break;
-      case Param::Kind::Text:
-        // The exact length: the database names it when it refuses a value as too long.
-        shape.fields.emplace_back(SQL_VARYING + 1, static_cast<unsigned>(std::max<std::size_t>(p.textValue.size(), 1)));
-        break;
-      case Param::Kind::Double:
-        shape.fields.emplace_back(SQL_DOUBLE + 1, 8u);
-        break;
-      case Param::Kind::Integer:
-        shape.fields.emplace_back(SQL_INT64 + 1, 8u);
-        break;
-      case Param::Kind::Date:
-        shape.fields.emplace_back(SQL_TIMESTAMP + 1, 8u);
-        break;
-    }
+// The type and length of a parameter in the input message.
+std::pair<unsigned, unsigned> fieldOf(const Param& p) {
+  switch (p.kind) {
+    case Param::Kind::Null:
+      return {SQL_VARYING + 1, 1u};
+    case Param::Kind::Text:
+      // The exact length: the database names it when it refuses a value as too long.
+      return {SQL_VARYING + 1, static_cast<unsigned>(std::max<std::size_t>(p.textValue.size(), 1))};
+    case Param::Kind::Double:
+      return {SQL_DOUBLE + 1, 8u};
+    case Param::Kind::Integer:
+      return {SQL_INT64 + 1, 8u};
+    case Param::Kind::Date:
+      return {SQL_TIMESTAMP + 1, 8u};
   }
+  return {SQL_VARYING + 1, 1u};
+}
+
+void StatementState::buildInput() {
+  // The message's shape is built anew only when a parameter's type or length changed.
+  bool sameShape = inMeta && inShape.fields.size() == positionNames.size();
+  for (unsigned pos = 0; sameShape && pos < positionNames.size(); ++pos)
+    sameShape = fieldOf(params[paramOfPosition[pos]]) == inShape.fields[pos];
   ThrowStatusWrapper& st = conn->status.wrapper;
-  if (!inMeta || !(shape == inShape)) {
+  if (!sameShape) {
+    InputShape shape;
+    shape.fields.reserve(positionNames.size());
+    for (unsigned pos = 0; pos < positionNames.size(); ++pos)
+      shape.fields.push_back(fieldOf(params[paramOfPosition[pos]]));
     if (inMeta) {
       inMeta->release();
       inMeta = nullptr;
@@ -145,11 +161,14 @@ void StatementState::buildInput() {
     builder->release();
     inShape = std::move(shape);
     inBuffer.assign(inMeta->getMessageLength(&st), 0);
+    inOffsets.clear();
+    for (unsigned pos = 0; pos < positionNames.size(); ++pos)
+      inOffsets.emplace_back(inMeta->getOffset(&st, pos), inMeta->getNullOffset(&st, pos));
   }
   for (unsigned pos = 0; pos < positionNames.size(); ++pos) {
     const Param& p = params[paramOfPosition[pos]];
-    unsigned char* data = inBuffer.data() + inMeta->getOffset(&st, pos);
-    auto* isNull = reinterpret_cast<short*>(inBuffer.data() + inMeta->getNullOffset(&st, pos));
+    unsigned char* data = inBuffer.data() + inOffsets[pos].first;
+    auto* isNull = reinterpret_cast<short*>(inBuffer.data() + inOffsets[pos].second);
     *isNull = p.kind == Param::Kind::Null ? -1 : 0;
     switch (p.kind) {
       case Param::Kind::Null:
@@ -203,6 +222,7 @@ void StatementState::readColumns() {
 
 }  // namespace detail
 
+using detail::isAsciiUpper;
 using detail::Param;
 
 Statement::Statement(Connection& connection, std::string_view sql) : state_(std::make_unique<detail::StatementState>()) {
@@ -276,7 +296,8 @@ void Statement::clearParameters() {
 }
 
 bool Statement::hasParameter(std::string_view name) const {
-  return state_->positionsOf.count(text::asciiUpper(name)) > 0;
+  const auto& positions = state_->positionsOf;
+  return isAsciiUpper(name) ? positions.find(name) != positions.end() : positions.count(text::asciiUpper(name)) > 0;
 }
 
 const std::vector<std::string>& Statement::parameterNames() const { return state_->distinctNames; }
@@ -357,10 +378,11 @@ int Statement::columnCount() const { return static_cast<int>(state_->columns.siz
 const std::string& Statement::columnName(int index) const { return state_->columns.at(static_cast<std::size_t>(index)).name; }
 
 int Statement::columnIndex(std::string_view name) const {
-  std::string upper = text::asciiUpper(name);
+  const std::string upper = isAsciiUpper(name) ? std::string() : text::asciiUpper(name);
+  const std::string_view wanted = upper.empty() ? name : std::string_view(upper);
   const auto& cols = state_->columns;
   for (std::size_t i = 0; i < cols.size(); ++i)
-    if (cols[i].name == upper) return static_cast<int>(i);
+    if (cols[i].name == wanted) return static_cast<int>(i);
   return -1;
 }
 
