@@ -5,6 +5,9 @@
 #
 #   scripts/fuzz.sh [SECONDS]    seconds per target (default 60)
 #
+# ZANTRO_FUZZ_SEED sets the fuzzer's random seed (default 1, so that a run of the test
+# command explores the same inputs each time; 0 lets each run pick its own).
+#
 # Seeds: fuzz/corpus/<target>/, the real accounting files in ../shared/data/cds/, the
 # updater's test fixtures, and the accounting files of a sample body when build/ has the
 # sample-body tool. New inputs found go to build-fuzz/corpus/<target>/; a failing input
@@ -14,6 +17,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
+fuzz_seed="${ZANTRO_FUZZ_SEED:-1}"
+[[ "$fuzz_seed" =~ ^[0-9]+$ ]] || {
+  echo "fuzz.sh: ZANTRO_FUZZ_SEED must be a whole number, not '$fuzz_seed'" >&2
+  exit 2
+}
 [[ "$seconds" =~ ^[0-9]+$ ]] && ((seconds > 0)) || {
   echo "fuzz.sh: SECONDS must be a whole number above 0, not '$seconds'" >&2
   exit 2
@@ -65,7 +73,7 @@ while read -r target seeds; do
   log="$out/logs/$target.log"
   echo "== fuzz_$target for ${seconds}s (seeds: ${seed_dirs[*]})"
   if "$out/bin/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$out/artifacts/$target-" "$out/corpus/$target" "${seed_dirs[@]}" >"$log" 2>&1; then
+    -seed="$fuzz_seed" -artifact_prefix="$out/artifacts/$target-" "$out/corpus/$target" "${seed_dirs[@]}" >"$log" 2>&1; then
     result=ok
   else
     result=FAILED

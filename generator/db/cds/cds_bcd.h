@@ -23,4 +23,7 @@ std::optional<std::string> encodeBcd(std::string_view decimalText, std::size_t s
 // The stored size of a BCD field of this precision.
 inline std::size_t bcdSize(std::size_t precision) { return 2 + (precision + 1) / 2; }
 
+// The largest stored BCD value the binary form holds (64 digits).
+inline constexpr std::size_t kMaxBcdBytes = 34;
+
 }  // namespace cds::detail

@@ -209,6 +209,11 @@ FieldDef readColumn(ByteCursor& in, std::size_t number, ColumnPlan& plan) {
     else if (!plan.varying)
       field.size = plan.storedSize;
   }
+  // A BCD field whose declared digits do not fit its stored bytes is damage: its values
+  // could never hold what the field says it holds.
+  if ((plan.type == FieldType::Bcd || plan.type == FieldType::FmtBcd) && bcdSize(field.size) > plan.storedSize)
+    in.fail(what + ": a BCD precision of " + std::to_string(field.size) + " digits does not fit its " +
+            std::to_string(plan.storedSize) + " bytes");
   return field;
 }
 

@@ -125,6 +125,16 @@ TEST(DamagedBinaryTest, ValuesAndLogsThatCannotBe) {
   for (const char* header : {"\x00\x00", "\x00\x02", "\x00\x80"})
     expectFormatError(oneColumn(0x00050004, [&](BinaryBuilder& b) { b.raw(std::string(header, 2) + "\x12\x34"); }),
                       "v.cds", "BCD precision 0");
+  // A BCD field declaring more digits than its stored bytes hold (4 digits in 4 bytes).
+  auto bcdOfWidth = [](std::uint16_t width) {
+    BinaryBuilder b;
+    b.header(1, 1).columnWithWidth("V", 0x00050004, width).noParameters().recordsStart().record(0, {0});
+    b.raw(std::string("\x02\x00\x12", 3) + '\0');
+    return b.bytes();
+  };
+  expectFormatError(bcdOfWidth(223), "v.cds", "a BCD precision of 223 digits does not fit its 4 bytes");
+  expectFormatError(bcdOfWidth(5), "v.cds", "a BCD precision of 5 digits does not fit its 4 bytes");
+  EXPECT_EQ(readBytes(bcdOfWidth(4), "v.cds").rows()[0][0], Value::decimal("12"));
 
   auto withLog = [](std::initializer_list<std::uint32_t> log) {
     BinaryBuilder b;

@@ -95,6 +95,9 @@ void writeColumn(ImageWriter& out, const FieldDef& f, const std::string& owner) 
                                 " is more than 65535");
   if (f.decimals > 0xFFFF || f.subtype.size() >= 0xFFFF)
     throw std::invalid_argument(owner + ": field " + f.name + " has properties too large to store");
+  if ((f.type == FieldType::Bcd || f.type == FieldType::FmtBcd) && bcdSize(bcdPrecision(f)) > kMaxBcdBytes)
+    throw std::invalid_argument(owner + ": field " + f.name + ": a BCD precision of " + std::to_string(f.size) +
+                                " digits is more than the binary form holds (64)");
   const bool hasDecimals = f.decimals != 0 || f.type == FieldType::Bcd || f.type == FieldType::FmtBcd;
   const std::size_t propertyCount = (hasWidth ? 1 : 0) + (hasDecimals ? 1 : 0) + (f.subtype.empty() ? 0 : 1);
   out.u8(f.name.size());

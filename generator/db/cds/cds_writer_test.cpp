@@ -91,6 +91,20 @@ TEST(WriterTest, LengthPrefixFollowsTheWidth) {
   bcd.addField({"N", FieldType::Bcd, 4, 2});
   bcd.addRow({Value::decimal("123.45")});  // five digits in a precision-4 field
   EXPECT_THROW(writeBytes(bcd), std::invalid_argument);
+
+  // The binary form holds BCD values of up to 34 bytes (64 digits): a wider field would
+  // give a file that no reader takes.
+  for (std::uint32_t precision : {64u, 65u, 223u}) {
+    SCOPED_TRACE(precision);
+    Dataset wideBcd("widebcd.cds");
+    wideBcd.addField({"N", FieldType::Bcd, precision, 2});
+    wideBcd.addRow({Value::decimal("1.25")});
+    if (precision <= 64) {
+      EXPECT_EQ(readBytes(writeBytes(wideBcd), "widebcd.cds").rows()[0][0], Value::decimal("1.25"));
+    } else {
+      EXPECT_THROW(writeBytes(wideBcd), std::invalid_argument);
+    }
+  }
 }
 
 TEST(WriterTest, RealSamplesSurviveWritingAndReading) {
