@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs to build, test and run.
+# Installs the Debian packages the project needs to build, test and run, and any
+# further packages named as arguments (scripts/setup.sh clang ...).
 # Safe to run again: it only calls apt-get when a package is missing.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  "$@"
 )
 
 missing=()
