@@ -59,7 +59,7 @@ std::string reportSummary(const RunReport& report) {
   return out;
 }
 
-std::string reportJson(const RunReport& report, RunOutcome outcome) {
+std::string reportJson(const RunReport& report, RunOutcome outcome, const nlohmann::json& check) {
   std::string out = "{\n  \"outcome\": ";
   out += outcome == RunOutcome::Completed ? "\"completed\"" : "\"stopped\"";
   out += ",\n  \"tables\": {";
@@ -80,13 +80,15 @@ std::string reportJson(const RunReport& report, RunOutcome outcome) {
     out += "    {\"table\": " + jsonString(r.table) + ", \"subject\": " + jsonString(r.subject) +
            ", \"reason\": " + jsonString(r.reason) + "}";
   }
-  out += first ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  out += first ? "]" : "\n  ]";
+  if (!check.is_null()) out += ",\n  \"check\": " + check.dump();
+  return out + "\n}\n";
 }
 
-void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome) {
+void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome,
+                     const nlohmann::json& check) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << reportJson(report, outcome);
+  out << reportJson(report, outcome, check);
   out.close();
   if (!out) throw std::runtime_error("não foi possível gravar o relatório / cannot write the report: " + file);
 }

@@ -3,6 +3,7 @@
 // not a repeated key, with the agent or item it concerned and the database's reason.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "generation_run.h"
@@ -11,10 +12,12 @@
 namespace gen {
 
 std::string reportSummary(const RunReport& report);
-std::string reportJson(const RunReport& report, RunOutcome outcome);
+// check: the month's check after the run, filed as "check" when not null.
+std::string reportJson(const RunReport& report, RunOutcome outcome, const nlohmann::json& check = nullptr);
 
 // Writes the JSON report to file (replacing it). Throws std::runtime_error naming the
 // file when it cannot be written.
-void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome);
+void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome,
+                     const nlohmann::json& check = nullptr);
 
 }  // namespace gen
