@@ -29,7 +29,7 @@ paths::DriveMap driveMap() {
 }
 
 void writeReport(const gen::CommandLine& cl, const gen::RunContext& ctx, gen::RunOutcome outcome,
-                 const nlohmann::json& check = nullptr) {
+                 const text::Json& check = nullptr) {
   if (cl.reportFile.empty()) return;
   try {
     gen::writeReportFile(cl.reportFile, ctx.report, outcome, check);
@@ -45,7 +45,7 @@ int runHeadless(const gen::CommandLine& cl) {
   gen::startUp(ctx);
   gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
   std::cerr << gen::reportSummary(ctx.report);
-  nlohmann::json check;
+  text::Json check;
   if (outcome == gen::RunOutcome::Completed) {
     gen::check::AfterRunCheck checked = gen::check::checkAfterRun(ctx, false);
     std::cerr << (checked.result ? gen::check::summaryText(*checked.result) : checked.message + "\n");

@@ -3,21 +3,21 @@
 // not a repeated key, with the agent or item it concerned and the database's reason.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "generation_run.h"
+#include "json_text.h"
 #include "run_report.h"
 
 namespace gen {
 
 std::string reportSummary(const RunReport& report);
 // check: the month's check after the run, filed as "check" when not null.
-std::string reportJson(const RunReport& report, RunOutcome outcome, const nlohmann::json& check = nullptr);
+std::string reportJson(const RunReport& report, RunOutcome outcome, const text::Json& check = nullptr);
 
 // Writes the JSON report to file (replacing it). Throws std::runtime_error naming the
 // file when it cannot be written.
 void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome,
-                     const nlohmann::json& check = nullptr);
+                     const text::Json& check = nullptr);
 
 }  // namespace gen

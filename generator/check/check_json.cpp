@@ -6,17 +6,17 @@
 
 namespace gen::check {
 
-nlohmann::json checkJson(const CheckResult& result) {
-  nlohmann::json j;
+text::Json checkJson(const CheckResult& result) {
+  text::Json j;
   j["competence"] = result.competence;
   j["clean"] = result.clean();
   j["problems"] = result.problems();
   j["refusalsChecked"] = result.refusalsChecked;
-  nlohmann::json checks = nlohmann::json::object();
+  text::Json checks = text::Json::object();
   for (CheckId check : kAllChecks)
     checks[checkKey(check)] = {{"problems", result.problems(check)}, {"information", result.information(check)}};
   j["checks"] = checks;
-  nlohmann::json findings = nlohmann::json::array();
+  text::Json findings = text::Json::array();
   for (const Finding& f : result.findings)
     findings.push_back({{"check", checkKey(f.check)},
                         {"code", f.code},
@@ -34,15 +34,15 @@ nlohmann::json checkJson(const CheckResult& result) {
 }
 
 std::vector<Refusal> refusalsFromReport(std::string_view reportText) {
-  nlohmann::json j = nlohmann::json::parse(reportText.begin(), reportText.end(), nullptr, false);
+  text::Json j = text::Json::parse(reportText.begin(), reportText.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object())
     throw std::runtime_error("o relatório da geração não é um JSON válido / the run report is not valid JSON");
   auto refusals = j.find("refusals");
   if (refusals == j.end() || !refusals->is_array())
     throw std::runtime_error("o relatório da geração não tem a lista \"refusals\" / the run report has no refusals");
   std::vector<Refusal> out;
-  for (const nlohmann::json& r : *refusals) {
-    if (!r.is_object() || !r.value("table", nlohmann::json()).is_string())
+  for (const text::Json& r : *refusals) {
+    if (!r.is_object() || !r.value("table", text::Json()).is_string())
       throw std::runtime_error("recusa sem tabela no relatório da geração / a refusal without its table");
     out.push_back({r.value("table", ""), r.value("subject", ""), r.value("reason", "")});
   }

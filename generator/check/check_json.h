@@ -2,11 +2,11 @@
 // report that --report wrote.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
 
 #include "check_result.h"
+#include "json_text.h"
 #include "run_report.h"
 
 namespace gen::check {
@@ -14,7 +14,7 @@ namespace gen::check {
 // {"competence", "clean", "problems", "checks": {"totals": {"problems", "information"}, ...},
 //  "findings": [{"check", "code", "information", "table", "registration", "cpf", "name",
 //  "item", "value", "problem", "fix"}, ...]}; texts in UTF-8.
-nlohmann::json checkJson(const CheckResult& result);
+text::Json checkJson(const CheckResult& result);
 
 // The "refusals" of a run report (table, subject, reason). Throws std::runtime_error
 // saying what is wrong when the text is not such a report.
