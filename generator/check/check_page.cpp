@@ -16,7 +16,10 @@ body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 9.5pt; color: #
 h1 { font-size: 15pt; margin: 0 0 2mm; }
 h2 { font-size: 12pt; margin: 6mm 0 2mm; border-bottom: 1px solid #999; padding-bottom: 1mm; }
 h3 { font-size: 10pt; margin: 3mm 0 1mm; color: #444; }
-.cabecalho td { padding: 0.5mm 3mm 0.5mm 0; }
+table.cabecalho { width: auto; }
+table.cabecalho td { border: none; padding: 0.5mm 4mm 0.5mm 0; }
+table.grupos { font-size: 8.5pt; }
+table.grupos th, table.grupos td { white-space: nowrap; }
 table { border-collapse: collapse; width: 100%; margin-bottom: 2mm; }
 th, td { border: 1px solid #bbb; padding: 1mm 1.5mm; vertical-align: top; text-align: left; overflow-wrap: anywhere; }
 th { background: #eee; }
@@ -45,7 +48,8 @@ void appendFindings(std::string& out, const std::vector<const Finding*>& rows, c
 }
 
 void appendGroups(std::string& out, const std::vector<GroupTotals>& groups) {
-  out += "<h3>Totais por grupo de pagamento (FP ao lado da soma dos itens AF)</h3>\n";
+  out += "<p>Cada linha de totais (FP) ao lado da soma dos itens (AF) do grupo, por classe; em destaque os grupos "
+         "que diferem.</p>\n";
   if (groups.empty()) {
     out += "<p>Nenhum grupo de pagamento no mês.</p>\n";
     return;
@@ -137,9 +141,13 @@ std::string checkPage(const CheckResult& result) {
       out += "<h3>Permitidos pelas regras (apenas informação)</h3>\n";
       appendFindings(out, information, "informacoes");
     }
-    if (check == CheckId::Totals) appendGroups(out, result.groups);
     out += "</section>\n";
   }
+  // The groups' totals after the findings, so that the problems come first on paper.
+  out += "<section id=\"grupos\">\n<h2>" + std::to_string(++number) +
+         ". Totais por grupo de pagamento</h2>\n";
+  appendGroups(out, result.groups);
+  out += "</section>\n";
   out += "</body>\n</html>\n";
   return out;
 }

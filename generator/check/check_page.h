@@ -1,6 +1,7 @@
 // The check's printable report: one self-contained HTML page (no script, no outside
 // file; prints on A4) with the body's name, the competence, the date and time, one
-// section per check with its rows, and the payroll groups' totals side by side.
+// section per check with its rows, and a last section with the payroll groups'
+// totals side by side (FP beside the sums of AF).
 // Every value is HTML-escaped; 8-bit database text is shown converted to UTF-8.
 #pragma once
 

@@ -391,7 +391,7 @@ TEST_F(MonthCheck, ThePageHoldsEveryPlantedProblemInItsSectionAndNothingFromOuts
   EXPECT_EQ(page.texts("//*[@id='orgao']"), std::vector<std::string>{gen::check::htmlText(r.bodyName)});
   EXPECT_EQ(page.texts("//*[@id='verificado-em']").size(), 1u);
   EXPECT_EQ(page.texts("/html/body/section/@id"),
-            (std::vector<std::string>{"totals", "cross-records", "values", "refusals"}));
+            (std::vector<std::string>{"totals", "cross-records", "values", "refusals", "grupos"}));
   for (const auto& [check, code] : planted)
     EXPECT_FALSE(page.texts("//section[@id='" + gen::check::checkKey(check) + "']//table[@class='achados']/tbody/tr[@data-codigo='" +
                             code + "']")
@@ -402,7 +402,7 @@ TEST_F(MonthCheck, ThePageHoldsEveryPlantedProblemInItsSectionAndNothingFromOuts
   // Every check has problems here: one table of findings each, with the seven headings.
   EXPECT_EQ(page.texts("//table[@class='achados']/thead/tr/th").size(), 7 * 4u);
   // The groups' totals side by side, one row per group.
-  EXPECT_EQ(page.texts("//section[@id='totals']//table[@class='grupos']/tbody/tr").size(), r.groups.size());
+  EXPECT_EQ(page.texts("//section[@id='grupos']//table[@class='grupos']/tbody/tr").size(), r.groups.size());
   // Windows-1252 bytes become UTF-8 text; markup in values stays text.
   const auto names = page.texts("//tr[@data-codigo='value-too-long']/td[5]");
   ASSERT_EQ(names.size(), 1u);
