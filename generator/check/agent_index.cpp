@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstdio>
+
 #include "checks.h"
 #include "statement.h"
 #include "text.h"
@@ -19,6 +22,11 @@ AgentIndex loadAgents(db::Connection& sim, const std::string& am) {
 }
 
 std::string money(double value) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e15) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    return buf;
+  }
   const bool negative = value < 0;
   long long cents = static_cast<long long>((negative ? -value : value) * 100 + 0.5);
   std::string whole = std::to_string(cents / 100);

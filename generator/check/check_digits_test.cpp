@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "check_result.h"
+#include "checks.h"
 
 TEST(CheckDigits, CpfAndPisPasep) {
   struct Case {
@@ -38,4 +39,10 @@ TEST(CheckSummary, OkWhereNothingIsWrongAndTheNumberOfProblemsElsewhere) {
   EXPECT_FALSE(r.clean());
   r.findings.erase(r.findings.begin(), r.findings.begin() + 2);
   EXPECT_TRUE(r.clean());
+}
+
+TEST(CheckMoney, CentsWithThousandsAsPeopleReadThem) {
+  const std::pair<double, const char*> cases[] = {{0, "0,00"},         {0.5, "0,50"},          {1234.56, "1.234,56"},
+                                                  {-1234.5, "-1.234,50"}, {1000000, "1.000.000,00"}, {999.999, "1.000,00"}};
+  for (const auto& [value, shown] : cases) EXPECT_EQ(gen::check::money(value), shown) << value;
 }

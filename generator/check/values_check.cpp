@@ -87,7 +87,13 @@ void checkValues(db::Connection& sim, const std::string& year, const std::string
       if (r.table == layout.table) rules = &r;
     db::Statement st(sim, "select * from " + std::string(layout.table) + " where AM = :AM");
     st.setText("AM", am);
-    auto col = [&](std::string_view name) { return st.columnIndex(name); };
+    // Column positions looked up once per table (names are static texts).
+    std::map<std::string_view, int> positions;
+    auto col = [&](std::string_view name) {
+      auto it = positions.find(name);
+      if (it == positions.end()) it = positions.emplace(name, st.columnIndex(name)).first;
+      return it->second;
+    };
     auto value = [&](int index) { return index < 0 ? std::string() : text::trimRight(st.asText(index)); };
     const int cpfCol = col("CDCPFAGENT"), registrationCol = col(layout.table == "SIMAP" ? "MATRMUNICI" : "MATRICULA"),
               nameCol = col("NOMEAGENTE"), itemCol = col("CDITEMREMU");
@@ -95,24 +101,28 @@ void checkValues(db::Connection& sim, const std::string& year, const std::string
     std::map<std::string, long> otherYearEmissions;  // AF emission date -> rows
 
     for (st.open(); st.next();) {
-      Finding base;
-      base.check = CheckId::Values;
-      base.table = std::string(layout.table);
-      base.cpf = value(cpfCol);
-      base.registration = value(registrationCol);
-      base.name = value(nameCol);
-      base.item = value(itemCol);
-      if (hasAgentKey && (base.name.empty() || base.registration.empty())) {
-        std::string key;
-        for (const char* c : {"CDORGAO", "CDUNIDADE", "CDCPFAGENT", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME"})
-          key += value(col(c)) + "|";
-        if (auto it = agents.find(key); it != agents.end()) {
-          if (base.name.empty()) base.name = it->second.name;
-          if (base.registration.empty()) base.registration = it->second.registration;
+      // Who the row names, worked out only for a row with a finding.
+      auto identified = [&] {
+        Finding base;
+        base.check = CheckId::Values;
+        base.table = std::string(layout.table);
+        base.cpf = value(cpfCol);
+        base.registration = value(registrationCol);
+        base.name = value(nameCol);
+        base.item = value(itemCol);
+        if (hasAgentKey && (base.name.empty() || base.registration.empty())) {
+          std::string key;
+          for (const char* c : {"CDORGAO", "CDUNIDADE", "CDCPFAGENT", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME"})
+            key += value(col(c)) + "|";
+          if (auto it = agents.find(key); it != agents.end()) {
+            if (base.name.empty()) base.name = it->second.name;
+            if (base.registration.empty()) base.registration = it->second.registration;
+          }
         }
-      }
+        return base;
+      };
       auto add = [&](std::string code, std::string v, std::string problem, std::string fix) {
-        Finding f = base;
+        Finding f = identified();
         f.code = std::move(code);
         f.value = std::move(v);
         f.problem = std::move(problem);
