@@ -55,7 +55,9 @@ done
   echo
   echo "$(date -u +%Y-%m-%d), $(nproc) cores, build \`$(basename "$(dirname "$bin")")\`: sample body of $agents agents with the"
   echo "extra payrolls AY1, AZ1 and AC1; the month generated once ($(printf '%.0f' "$month") s, $rows SIM rows written), then"
-  echo "\`tovrane --check --report ... --check-report ...\` $runs times (embedded engine)."
+  echo "\`tovrane --check --report ... --check-report ...\` $runs times (embedded engine). Load average"
+  echo "during the checks: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine stretches the wall time;"
+  echo "the CPU time is the check's own)."
   echo
   printf "%b" "$table"
   echo

@@ -8,7 +8,7 @@ namespace gen::check {
 
 text::Json checkJson(const CheckResult& result) {
   text::Json j;
-  j["competence"] = result.competence;
+  j["competence"] = text::forDisplay(result.competence);
   j["clean"] = result.clean();
   j["problems"] = result.problems();
   j["refusalsChecked"] = result.refusalsChecked;
@@ -21,14 +21,14 @@ text::Json checkJson(const CheckResult& result) {
     findings.push_back({{"check", checkKey(f.check)},
                         {"code", f.code},
                         {"information", f.information},
-                        {"table", f.table},
+                        {"table", text::forDisplay(f.table)},
                         {"registration", text::forDisplay(f.registration)},
                         {"cpf", text::forDisplay(f.cpf)},
                         {"name", text::forDisplay(f.name)},
                         {"item", text::forDisplay(f.item)},
                         {"value", text::forDisplay(f.value)},
-                        {"problem", f.problem},
-                        {"fix", f.fix}});
+                        {"problem", text::forDisplay(f.problem)},
+                        {"fix", text::forDisplay(f.fix)}});
   j["findings"] = findings;
   return j;
 }

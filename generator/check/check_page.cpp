@@ -22,7 +22,8 @@ table.grupos { font-size: 8.5pt; }
 table.grupos th, table.grupos td { white-space: nowrap; }
 table { border-collapse: collapse; width: 100%; margin-bottom: 2mm; }
 th, td { border: 1px solid #bbb; padding: 1mm 1.5mm; vertical-align: top; text-align: left; overflow-wrap: anywhere; }
-th { background: #eee; }
+th { background: #eee; white-space: nowrap; }
+td.id { white-space: nowrap; }
 thead { display: table-header-group; }
 tr { page-break-inside: avoid; break-inside: avoid; }
 td.num { text-align: right; white-space: nowrap; }
@@ -40,7 +41,8 @@ void appendFindings(std::string& out, const std::vector<const Finding*>& rows, c
          "<th>O que está errado</th><th>O que fazer</th></tr></thead>\n<tbody>\n";
   for (const Finding* f : rows) {
     out += "<tr data-codigo=\"" + htmlText(f->code) + "\" data-tabela=\"" + htmlText(f->table) + "\">";
-    for (const std::string* v : {&f->registration, &f->cpf, &f->name, &f->item, &f->value, &f->problem, &f->fix})
+    out += "<td class=\"id\">" + htmlText(f->registration) + "</td><td class=\"id\">" + htmlText(f->cpf) + "</td>";
+    for (const std::string* v : {&f->name, &f->item, &f->value, &f->problem, &f->fix})
       out += "<td>" + htmlText(*v) + "</td>";
     out += "</tr>\n";
   }

@@ -327,6 +327,9 @@ TEST_F(MonthCheck, ARefusalOfTheLastRunIsToldWithWhatToFix) {
   EXPECT_EQ(r.problems(), 2) << listed(r);
   std::vector<const Finding*> found = problems(r);
   EXPECT_EQ(found[0]->table, "SIMAP");
+  EXPECT_EQ(found[0]->registration, "000010");
+  EXPECT_EQ(found[0]->cpf, "12453598279");
+  EXPECT_EQ(found[1]->registration, "");
   EXPECT_NE(found[0]->problem.find("agente público (AP)"), std::string::npos);
   EXPECT_NE(found[0]->fix.find("abrevie"), std::string::npos);
   EXPECT_EQ(found[1]->table, "SIMBS");
@@ -408,6 +411,7 @@ TEST_F(MonthCheck, ThePageHoldsEveryPlantedProblemInItsSectionAndNothingFromOuts
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0], "JOS\xC3\x89 <B>&amp; DA CONCEI\xC3\x87\xC3\x83O PEREIRA DOS SANTOS FILHO");
   EXPECT_FALSE(page.texts("//tr[@data-codigo='row-refused']/td[4][contains(., 'item <21234>')]").empty());
+  EXPECT_EQ(page.texts("//tr[@data-codigo='row-refused']/td[1]"), std::vector<std::string>{"000049"});
   EXPECT_TRUE(page.texts("//b").empty());
 }
 

@@ -1,5 +1,7 @@
 // What the last run refused: every refusal that lost a row (the run's report keeps
 // apart the repeated keys the rules expect), with what to fix in the payroll.
+#include <cctype>
+
 #include "checks.h"
 #include "text.h"
 
@@ -34,6 +36,23 @@ std::string whatToFix(const std::string& reason) {
          "um dado da folha, chame o suporte.";
 }
 
+// The word after a label in the refusal's subject ("MATRICULA 000010 CPF 1245...",
+// "matrícula 000049, CPF ..."): the label compared without regard to ASCII case and
+// to what follows its first four letters; empty when the subject does not say.
+std::string wordAfter(const std::string& subject, std::string_view label) {
+  const std::string upper = text::asciiUpper(subject);
+  for (std::size_t at = upper.find(label); at != std::string::npos; at = upper.find(label, at + 1)) {
+    if (at > 0 && std::isalnum(static_cast<unsigned char>(upper[at - 1]))) continue;
+    std::size_t i = at + label.size();
+    while (i < subject.size() && subject[i] != ' ' && subject[i] != ':') ++i;  // "MATRÍCULA", "MATRICULA"
+    while (i < subject.size() && (subject[i] == ' ' || subject[i] == ':')) ++i;
+    std::size_t end = i;
+    while (end < subject.size() && std::isalnum(static_cast<unsigned char>(subject[end]))) ++end;
+    if (end > i) return subject.substr(i, end - i);
+  }
+  return {};
+}
+
 }  // namespace
 
 void checkRefusals(const std::vector<Refusal>& refusals, CheckResult& result) {
@@ -43,6 +62,8 @@ void checkRefusals(const std::vector<Refusal>& refusals, CheckResult& result) {
     f.code = "row-refused";
     f.table = r.table;
     f.item = r.subject;
+    f.registration = wordAfter(r.subject, "MATR");
+    f.cpf = wordAfter(r.subject, "CPF");
     f.value = r.reason;
     f.problem = "A geração perdeu " + lostRecord(r.table) + ": o banco de dados recusou a gravação.";
     f.fix = whatToFix(r.reason);
