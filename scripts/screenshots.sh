@@ -91,7 +91,7 @@ box="$(timeout 120 xdotool search --sync --onlyvisible --name '^Tovrane$' | head
 [ -n "$box" ] || fail "the generator showed no message of the month's check"
 sleep 0.5
 import -frame -window "$box" "$out/tovrane-check.png"
-xdotool key --window "$box" Return
+xdotool key --window "$box" Return 2>/dev/null || xdotool key Return
 wait_for 120 ended "$generator" || fail "the generator's run did not end within two minutes"
 wait "$generator" || fail "the generator ended with status $?"
 grep -q '"outcome": "completed"' "$work/report.json" || fail "the generator's run did not complete"

@@ -252,6 +252,23 @@ std::vector<PlantedFault> plantedFaults() {
          return std::string();
        },
        CheckId::CrossRecords, {"af-item-without-ir"}, 1},
+      {"amount-past-the-court-field",
+       [](db::Connection& c) {
+         // One item of twenty billion, its group's total raised alike: the sums agree,
+         // but neither amount fits the court's money field.
+         const std::string where = "AM = '202401' and CDORGAO = '" + queryText(c, "select first 1 CDORGAO from SIMFP") +
+                                   "' and CDUNIDADE = '" + queryText(c, "select first 1 CDUNIDADE from SIMFP") +
+                                   "' and TPFOPAGAME = '" + queryText(c, "select first 1 TPFOPAGAME from SIMFP") +
+                                   "' and DTEMISFPAG = '" + queryText(c, "select first 1 DTEMISFPAG from SIMFP") + "'";
+         exec(c, "update SIMAF set VLITEMREMU = VLITEMREMU + 20000000000 where " + where +
+                     " and CLASSIITEM = 'O' and CDITEMREMU = (select min(CDITEMREMU) from SIMAF where " + where +
+                     " and CLASSIITEM = 'O') and CDCPFAGENT = (select min(CDCPFAGENT) from SIMAF where " + where +
+                     " and CLASSIITEM = 'O' and CDITEMREMU = (select min(CDITEMREMU) from SIMAF where " + where +
+                     " and CLASSIITEM = 'O'))");
+         exec(c, "update SIMFP set TTPROVORCA = TTPROVORCA + 20000000000 where " + where);
+         return std::string();
+       },
+       CheckId::Values, {"amount-too-large"}, 2},
       {"deleted-fp-row",
        [](db::Connection& c) {
          exec(c, "delete from SIMFP where SEQ = (select max(SEQ) from SIMFP)");

@@ -4,9 +4,11 @@
 // each table's rows of the month.
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "checks.h"
 #include "check_digits.h"
+#include "fixed_width.h"
 #include "sim_record_layouts.h"
 #include "statement.h"
 #include "text.h"
@@ -172,9 +174,23 @@ void checkValues(db::Connection& sim, const std::string& year, const std::string
               "Corrija o PIS/PASEP no cadastro da folha (confira o documento do servidor) e gere o mês de novo.");
       }
       for (const sim_export::Field& field : layout.fields) {
-        if (field.form != sim_export::FieldForm::Plain && field.form != sim_export::FieldForm::Quoted) continue;
         const int i = col(field.column);
         if (i < 0) continue;
+        if (field.form == sim_export::FieldForm::Money) {
+          // The export's own money form says whether the amount fits its field.
+          const double amount = st.asNumber(i);
+          try {
+            sim_export::moneyText(amount);
+          } catch (const std::range_error&) {
+            add("amount-too-large", money(amount),
+                "O valor de " + std::string(field.column) +
+                    " não cabe no campo do arquivo do tribunal (de -999.999.999,99 a 9.999.999.999,99) e a "
+                    "exportação pararia nele.",
+                "Confira o valor na folha (um valor assim é quase sempre um erro de digitação) e gere o mês de novo.");
+          }
+          continue;
+        }
+        if (field.form != sim_export::FieldForm::Plain && field.form != sim_export::FieldForm::Quoted) continue;
         const std::string v = text::trimRight(st.asText(i));
         if (v.size() > field.width)
           add("value-too-long", v,
