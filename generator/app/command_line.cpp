@@ -36,6 +36,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
       }
       cl.reportFile = argv[i + 1];
       i += 2;
+    } else if (a == "--replace-month") {
+      cl.replaceMonth = true;
+      ++i;
     } else if (a == "--") {
       ++i;
       break;
@@ -56,7 +59,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
 std::string versionText() { return "tovrane 25.03-A\n"; }
 
 std::string helpText() {
-  return R"(Uso: tovrane [--headless | --export PASTA] [--report ARQUIVO] ARGUMENTOS...
+  return R"(Uso: tovrane [--headless | --export PASTA] [--replace-month] [--report ARQUIVO] ARGUMENTOS...
        tovrane --help | --version
 
 Gera os registros do S.I.M (TCM-CE) de um órgão e de uma competência a partir da
@@ -80,13 +83,15 @@ Opções:
   --headless         executa a geração sem janela; mensagens na saída de erro
   --export PASTA     grava os arquivos texto do S.I.M da competência em PASTA
   --report ARQUIVO   grava um resumo da execução em JSON
+  --replace-month    apaga as linhas já gravadas da competência (e as marcas de
+                     benefícios que ela deu) e gera de novo, na mesma transação
   -h, --help         este texto;  --version  a versão do programa
 
 Configuração: senha do banco em ISC_PASSWORD; unidades de disco (C:, L:) mapeadas
 para pastas em ZANTRO_DRIVES (padrão ~/.zantro/drives).
 Saída: 0 geração concluída; 1 geração interrompida ou erro; 2 uso incorreto.
 
-Usage: tovrane [--headless | --export FOLDER] [--report FILE] ARGUMENTS...
+Usage: tovrane [--headless | --export FOLDER] [--replace-month] [--report FILE] ARGUMENTS...
        tovrane --help | --version
 
 Builds the month's S.I.M records for the state court of accounts (TCM-CE) from the
@@ -101,6 +106,8 @@ Options:
   --headless         runs the generation without a window; messages on standard error
   --export FOLDER    writes the month's S.I.M text files into FOLDER
   --report FILE      writes a JSON summary of the run
+  --replace-month    removes the month's stored rows (and the benefit marks it set)
+                     and generates it again, in the same transaction
   -h, --help         this text;  --version  the program's version
 
 Settings: ISC_PASSWORD (database password), ZANTRO_DRIVES (drive folders).

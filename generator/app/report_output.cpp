@@ -54,6 +54,14 @@ std::string reportSummary(const RunReport& report) {
                   c.refusedOther);
     out += line;
   }
+  long stored = 0;
+  std::string storedRows;
+  for (const auto& [table, count] : report.storedRows()) {
+    stored += count;
+    if (count > 0) storedRows += " " + table + " " + std::to_string(count);
+  }
+  if (stored > 0)
+    out += "  competência já gravada antes/month stored before (" + report.storedAction() + "):" + storedRows + "\n";
   for (const Refusal& r : report.refusals())
     out += "  recusada/refused: " + r.table + " " + text::forDisplay(r.subject) + ": " + text::forDisplay(r.reason) + "\n";
   return out;
@@ -62,6 +70,16 @@ std::string reportSummary(const RunReport& report) {
 std::string reportJson(const RunReport& report, RunOutcome outcome) {
   std::string out = "{\n  \"outcome\": ";
   out += outcome == RunOutcome::Completed ? "\"completed\"" : "\"stopped\"";
+  if (!report.storedAction().empty()) {  // a run that got as far as counting the month's rows
+    out += ",\n  \"storedMonth\": {\"action\": " + jsonString(report.storedAction()) + ", \"rows\": {";
+    bool firstStored = true;
+    for (const auto& [table, count] : report.storedRows()) {
+      out += firstStored ? "" : ", ";
+      firstStored = false;
+      out += jsonString(table) + ": " + std::to_string(count);
+    }
+    out += "}}";
+  }
   out += ",\n  \"tables\": {";
   bool first = true;
   for (const auto& [table, c] : report.counts()) {

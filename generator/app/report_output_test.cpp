@@ -29,3 +29,18 @@ TEST(ReportOutput, EmptyReportIsValidJson) {
   EXPECT_EQ(gen::reportJson(r, gen::RunOutcome::Completed),
             "{\n  \"outcome\": \"completed\",\n  \"tables\": {},\n  \"refusals\": []\n}\n");
 }
+
+TEST(ReportOutput, TheMonthsStoredRowsAndWhatWasDoneWithThem) {
+  gen::RunReport r;
+  r.storedMonth({{"SIMAP", 3}, {"SIMDS", 0}, {"SIMAF", 12}}, "added");
+  const std::string json = gen::reportJson(r, gen::RunOutcome::Completed);
+  EXPECT_NE(json.find("\"storedMonth\": {\"action\": \"added\", \"rows\": {\"SIMAP\": 3, \"SIMDS\": 0, \"SIMAF\": 12}}"),
+            std::string::npos)
+      << json;
+  const std::string summary = gen::reportSummary(r);
+  EXPECT_NE(summary.find("(added): SIMAP 3 SIMAF 12\n"), std::string::npos) << summary;
+
+  gen::RunReport none;
+  none.storedMonth({{"SIMAP", 0}}, "none");
+  EXPECT_EQ(gen::reportSummary(none).find("stored before"), std::string::npos) << "no line for a month without rows";
+}
