@@ -34,7 +34,8 @@ TEST(ReportOutput, TheMonthsStoredRowsAndWhatWasDoneWithThem) {
   gen::RunReport r;
   r.storedMonth({{"SIMAP", 3}, {"SIMDS", 0}, {"SIMAF", 12}}, "added");
   const std::string json = gen::reportJson(r, gen::RunOutcome::Completed);
-  EXPECT_NE(json.find("\"storedMonth\": {\"action\": \"added\", \"rows\": {\"SIMAP\": 3, \"SIMDS\": 0, \"SIMAF\": 12}}"),
+  EXPECT_NE(json.find("\"outcome\": \"completed\",\n  \"storedMonth\": {\n    \"action\": \"added\",\n    "
+                      "\"rows\": {\"SIMAP\": 3, \"SIMDS\": 0, \"SIMAF\": 12}\n  },\n  \"tables\""),
             std::string::npos)
       << json;
   const std::string summary = gen::reportSummary(r);
