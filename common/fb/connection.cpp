@@ -99,8 +99,8 @@ ConnectionState::~ConnectionState() {
 
 ITransaction* ConnectionState::transaction() {
   if (!tra) {
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                        isc_tpb_rec_version, isc_tpb_wait};
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                 static_cast<unsigned char>(waitOnLocks ? isc_tpb_wait : isc_tpb_nowait)};
     try {
       tra = attachment->startTransaction(&status.wrapper, sizeof tpb, tpb);
     } catch (const FbException& e) {
@@ -146,6 +146,26 @@ void ConnectionState::rollback() {
   }
   pendingTables.clear();
   pendingUnknown = false;
+}
+
+void ConnectionState::executeStructureChange(IStatement& statement, IMessageMetadata* inMeta, void* in) {
+  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                      isc_tpb_rec_version, isc_tpb_wait};
+  ITransaction* own = nullptr;
+  try {
+    own = attachment->startTransaction(&status.wrapper, sizeof tpb, tpb);
+    statement.execute(&status.wrapper, own, inMeta, in, nullptr, nullptr);
+    own->commit(&status.wrapper);  // releases the interface
+  } catch (const FbException& e) {
+    if (own) {
+      try {
+        own->rollback(&status.wrapper);
+      } catch (const FbException&) {
+        own->release();
+      }
+    }
+    rethrow(e);
+  }
 }
 
 void ConnectionState::prepareToUse(const std::vector<std::string>& words, bool changesStructure) {
@@ -204,6 +224,7 @@ std::shared_ptr<detail::ConnectionState> open(const ConnectParams& params, bool 
   auto state = std::make_shared<detail::ConnectionState>();
   state->database = params.database;
   state->dialect = params.dialect;
+  state->waitOnLocks = params.waitOnLocks;
   IXpbBuilder* dpb = nullptr;
   ThrowStatusWrapper& st = state->status.wrapper;
   try {
@@ -273,6 +294,8 @@ bool Connection::columnExists(std::string_view table, std::string_view column) {
   st.setText("FNAME", column);
   return st.openFirst() && !text::isBlank(st.asText(0));
 }
+
+Connection Connection::share() { return Connection(state_); }
 
 int Connection::dialect() const { return state_->dialect; }
 const std::string& Connection::database() const { return state_->database; }

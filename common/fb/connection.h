@@ -2,15 +2,19 @@
 // one the generator's start-up fills ("Database=...", "user_name=...", ...).
 //
 // Transactions: callers never start or commit one for each statement. A connection
-// keeps one read-committed transaction open and the layer commits it whenever the
-// rules' "each statement is committed on its own" would make a difference:
+// keeps one read-committed transaction open and commits it:
+//  - when the owner calls commit() (at the end of a run, and at a stop);
 //  - before a statement on another connection of the same visibility group names a
-//    table that this connection has written and not yet committed;
-//  - after every statement that changes the database's structure (ALTER, CREATE...);
-//  - when the owner calls commit() (at the end of a run, and at a stop).
+//    table that this connection has written and not yet committed.
+// Handles made by share() use one attachment and one transaction: every read through
+// either sees every write through the other, and nothing is committed before commit().
+// A statement that changes the database's structure (ALTER, CREATE...) runs in a
+// transaction of its own, committed at once (the database needs the change committed
+// before it is used); the rows of the open transaction stay uncommitted.
 // A refused statement is undone on its own by the database; the rows before it stay.
-// Destroying a connection with unfinished work rolls that work back: owners that must
-// keep what was written call commit() first.
+// Destroying the last handle with unfinished work rolls that work back, as does a
+// process killed or a server lost: owners that must keep what was written call
+// commit() first.
 #pragma once
 
 #include <memory>
@@ -26,6 +30,9 @@ struct ConnectParams {
   std::string password;  // never logged nor shown
   int dialect = 1;
   std::string charset = "NONE";
+  // false: a row locked by another transaction is refused at once (lock conflict)
+  // instead of waited for.
+  bool waitOnLocks = true;
 
   // Reads "Name=Value" lines (names without regard to case): Database, user_name,
   // password, sqldialect, and lc_ctype/charset; other lines are ignored. A missing
@@ -72,6 +79,10 @@ class Connection {
 
   int dialect() const;
   const std::string& database() const;
+
+  // Another handle on this connection's attachment and transaction (see the header
+  // comment); the attachment ends with its last handle.
+  Connection share();
 
   // Puts two connections into one visibility group (see the header comment).
   static void shareVisibility(Connection& a, Connection& b);

@@ -248,6 +248,41 @@ TEST_P(DatabaseTest, ColumnAddedOnOneConnectionIsUsableOnTheOther) {
   EXPECT_FALSE(payroll.tableExists("RVQ010AY1"));
 }
 
+// A run's two connections as one: each sees the other's writes at once, a column
+// added mid-run is usable, and nothing of the rows is durable before commit().
+TEST_P(DatabaseTest, SharedHandlesCommitNothingBeforeTheEnd) {
+  Connection outsider = attach();
+  {
+    Connection payroll = attach();
+    Connection sim = payroll.share();
+    Statement ins(sim, "insert into T (ID, NAME) values (:ID, 'x')");
+    ins.setInteger("ID", 1);
+    ins.execute();
+    EXPECT_EQ(count(payroll, "T"), 1);
+    Statement upd(payroll, "update T set NAME = 'y' where ID = 1");
+    EXPECT_EQ(upd.execute(), 1L) << "no lock between the two";
+
+    payroll.execute("ALTER TABLE T ADD SETOR VARCHAR(3)");
+    EXPECT_TRUE(sim.columnExists("T", "SETOR"));
+    Statement withColumn(sim, "insert into T (ID, SETOR) values (2, :S)");
+    withColumn.setText("S", "001");
+    withColumn.execute();
+    EXPECT_EQ(count(payroll, "T"), 2);
+    EXPECT_EQ(count(outsider, "T"), 0) << "the column addition committed the run's rows";
+    outsider.commit();
+  }  // both handles gone without commit: the rows go, the column stays
+  EXPECT_EQ(count(outsider, "T"), 0);
+  outsider.commit();
+  EXPECT_TRUE(outsider.columnExists("T", "SETOR"));
+  {
+    Connection payroll = attach();
+    Connection sim = payroll.share();
+    sim.execute("insert into T (ID, SETOR) values (3, '002')");
+    payroll.commit();
+  }
+  EXPECT_EQ(count(outsider, "T"), 1);
+}
+
 TEST_P(DatabaseTest, CommittedWorkStaysAndUncommittedWorkIsRolledBack) {
   {
     Connection c = attach();

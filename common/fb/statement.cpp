@@ -395,6 +395,12 @@ long Statement::execute() {
   long affected = 0;
   try {
     s.buildInput();
+    if (changesStructure) {
+      // A structure change is committed at once in a transaction of its own: the
+      // change must be committed before use, the rows of the open transaction must not.
+      s.conn->executeStructureChange(*s.statement, s.inMeta, s.inBuffer.data());
+      return 0;
+    }
     ITransaction* tra = s.conn->transaction();
     IStatement* statement = s.statementForValues();
     if (s.type == isc_info_sql_stmt_select || s.type == isc_info_sql_stmt_select_for_upd) {
@@ -412,10 +418,7 @@ long Statement::execute() {
   } catch (const FbException& e) {
     detail::rethrow(e);
   }
-  if (changesStructure) {
-    s.conn->noteWrite("");
-    s.conn->commitRetaining();
-  } else if (s.type != isc_info_sql_stmt_select) {
+  if (s.type != isc_info_sql_stmt_select) {
     s.conn->noteWrite(s.writtenTable);
   }
   return affected;

@@ -47,6 +47,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
       }
       cl.reportFile = argv[i + 1];
       i += 2;
+    } else if (a == "--replace-month") {
+      cl.replaceMonth = true;
+      ++i;
     } else if (a == "--") {
       ++i;
       break;
@@ -74,7 +77,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
 std::string versionText() { return "tovrane 25.03-A\n"; }
 
 std::string helpText() {
-  return R"(Uso: tovrane [--headless | --export PASTA] [--report ARQUIVO] ARGUMENTOS...
+  return R"(Uso: tovrane [--headless | --export PASTA] [--replace-month] [--report ARQUIVO] ARGUMENTOS...
        tovrane --check [--check-report PAGINA.html] [--report ARQUIVO] ARGUMENTOS...
        tovrane --help | --version
 
@@ -103,6 +106,8 @@ Opções:
   --check            verifica a competência já gerada, sem gerar nada: totais,
                      registros cruzados, valores validados pelo tribunal, recusas
   --check-report PAGINA.html  grava a verificação numa página para imprimir
+  --replace-month    apaga as linhas já gravadas da competência (e as marcas de
+                     benefícios que ela deu) e gera de novo, na mesma transação
   -h, --help         este texto;  --version  a versão do programa
 
 Configuração: senha do banco em ISC_PASSWORD; unidades de disco (C:, L:) mapeadas
@@ -110,7 +115,7 @@ para pastas em ZANTRO_DRIVES (padrão ~/.zantro/drives).
 Saída: 0 geração concluída; 1 geração interrompida ou erro; 2 uso incorreto.
 Com --check: 0 nenhum problema; 1 problemas encontrados; 2 uso incorreto.
 
-Usage: tovrane [--headless | --export FOLDER] [--report FILE] ARGUMENTS...
+Usage: tovrane [--headless | --export FOLDER] [--replace-month] [--report FILE] ARGUMENTS...
        tovrane --check [--check-report PAGE.html] [--report FILE] ARGUMENTS...
        tovrane --help | --version
 
@@ -130,6 +135,8 @@ Options:
   --check            checks the month already generated, generating nothing: totals,
                      cross-records, values the court validates, refusals
   --check-report PAGE.html  writes the check as a printable page
+  --replace-month    removes the month's stored rows (and the benefit marks it set)
+                     and generates it again, in the same transaction
   -h, --help         this text;  --version  the program's version
 
 Settings: ISC_PASSWORD (database password), ZANTRO_DRIVES (drive folders).

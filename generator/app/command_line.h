@@ -15,6 +15,7 @@ struct CommandLine {
   std::string exportFolder;
   std::string reportFile;  // --report FILE
   std::string checkReportFile;  // --check-report FILE.html
+  bool replaceMonth = false;  // --replace-month: the competence's stored rows are replaced
   std::string error;       // for Invalid
 };
 

@@ -42,6 +42,7 @@ int runHeadless(const gen::CommandLine& cl) {
   gen::HeadlessUi ui;
   gen::ProductionGenerators generators;
   gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
+  ctx.replaceMonth = cl.replaceMonth;
   gen::startUp(ctx);
   gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
   std::cerr << gen::reportSummary(ctx.report);
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   gen::ProductionGenerators generators;
   gen::MainWindow window(gen::Arguments(cl.arguments), driveMap(), generators);
+  window.context().replaceMonth = cl.replaceMonth;
   // TOVRANE_SCREENSHOT=PREFIX keeps pictures of the window for the documentation:
   // PREFIX-before.png once started up, PREFIX-after.png when the run has finished.
   const QString screenshot = QString::fromLocal8Bit(qgetenv("TOVRANE_SCREENSHOT"));

@@ -39,3 +39,19 @@ TEST(ReportOutput, TheMonthsCheckIsFiledAfterTheRefusals) {
   EXPECT_LT(json.find("\"refusals\""), json.find("\"check\"")) << json;
   EXPECT_FALSE(text::Json::parse(gen::reportJson(r, gen::RunOutcome::Completed)).contains("check"));
 }
+
+TEST(ReportOutput, TheMonthsStoredRowsAndWhatWasDoneWithThem) {
+  gen::RunReport r;
+  r.storedMonth({{"SIMAP", 3}, {"SIMDS", 0}, {"SIMAF", 12}}, "added");
+  const std::string json = gen::reportJson(r, gen::RunOutcome::Completed);
+  EXPECT_NE(json.find("\"outcome\": \"completed\",\n  \"storedMonth\": {\n    \"action\": \"added\",\n    "
+                      "\"rows\": {\"SIMAP\": 3, \"SIMDS\": 0, \"SIMAF\": 12}\n  },\n  \"tables\""),
+            std::string::npos)
+      << json;
+  const std::string summary = gen::reportSummary(r);
+  EXPECT_NE(summary.find("(added): SIMAP 3 SIMAF 12\n"), std::string::npos) << summary;
+
+  gen::RunReport none;
+  none.storedMonth({{"SIMAP", 0}}, "none");
+  EXPECT_EQ(gen::reportSummary(none).find("stored before"), std::string::npos) << "no line for a month without rows";
+}

@@ -3,6 +3,7 @@
 #include "cds_reader.h"
 #include "routines.h"
 #include "run_context.h"
+#include "stored_month.h"
 #include "text.h"
 
 namespace gen {
@@ -52,10 +53,40 @@ void cleanUpAdvanceRows(RunContext& ctx) {
   if (any && !budgetRow) ctx.sim().execute("delete from SIMAF where AM = " + am + " and TPFOPAGAME = 'AD'");
 }
 
+bool settleStoredMonth(RunContext& ctx) {
+  const StoredMonth stored = countStoredMonth(ctx);
+  MonthChoice choice = MonthChoice::Add;
+  if (ctx.replaceMonth) {
+    choice = MonthChoice::Replace;
+  } else if (stored.total() > 0) {
+    std::size_t asked = ctx.ui().ask(storedMonthWarning(stored), kWarningCaption, monthChoices(),
+                                     static_cast<std::size_t>(MonthChoice::Add));
+    choice = asked < monthChoices().size() ? static_cast<MonthChoice>(asked) : MonthChoice::Cancel;
+  }
+  const char* action = stored.total() == 0 && choice != MonthChoice::Replace ? "none"
+                       : choice == MonthChoice::Replace                     ? "replaced"
+                       : choice == MonthChoice::Add                         ? "added"
+                                                                            : "cancelled";
+  ctx.report.storedMonth(stored.rows, action);
+  if (choice == MonthChoice::Cancel) return false;
+  if (choice == MonthChoice::Replace) {
+    replaceStoredMonth(ctx);
+    if (stored.total() > 0)
+      ctx.ui().showMessage("As linhas já gravadas da competência " + text::cp1252ToUtf8(stored.am) +
+                               " serão substituídas pelas desta geração.",
+                           kWarningCaption, Icon::Information);
+  }
+  return true;
+}
+
 RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
   RunOutcome outcome = RunOutcome::Completed;
   try {
     const Arguments& a = ctx.args();
+    if (!settleStoredMonth(ctx)) {
+      ctx.commitAll();  // nothing was written
+      return RunOutcome::Stopped;
+    }
     prepareGeneration(ctx, a.compYear(), a.compMonth(), a.monthTag());
     generators.generateAgents(ctx, a.compYear(), a.compMonth(), a.monthTag());
     generators.generateItems(ctx, a.compYear(), a.compMonth(), a.monthTag());

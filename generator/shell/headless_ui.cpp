@@ -24,6 +24,14 @@ void HeadlessUi::showMessage(std::string_view message, std::string_view caption,
   std::fflush(out_);
 }
 
+std::size_t HeadlessUi::ask(std::string_view message, std::string_view caption,
+                            const std::vector<std::string>& choices, std::size_t unattended) {
+  std::string shown(message);
+  if (unattended < choices.size()) shown += " [" + choices[unattended] + "]";
+  showMessage(shown, caption, Icon::Warning);
+  return unattended;
+}
+
 void HeadlessUi::showError(std::string_view message) { showMessage(message, kProgramCaption, Icon::Error); }
 
 void HeadlessUi::gaugeChanged(GaugeId gauge, int position, int maximum) {

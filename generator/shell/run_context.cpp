@@ -53,10 +53,13 @@ void RunContext::connect() {
   simStatements_.clear();
   sim_.reset();
   payroll_.reset();
+  lock_.reset();
   db::ConnectParams p = params();
+  lock_.emplace(RunLock::take(p, args_.databasePath()));
+  // One attachment and one transaction under both: every read sees every earlier
+  // write, and nothing of the run is durable before commitAll().
   payroll_ = std::make_unique<db::Connection>(db::Connection::attach(p));
-  sim_ = std::make_unique<db::Connection>(db::Connection::attach(p));
-  db::Connection::shareVisibility(*payroll_, *sim_);
+  sim_ = std::make_unique<db::Connection>(payroll_->share());
 }
 
 db::Connection& RunContext::connectionOrReconnect(std::unique_ptr<db::Connection>& slot) {

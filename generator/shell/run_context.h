@@ -17,6 +17,7 @@
 #include "drive_map.h"
 #include "files.h"
 #include "memory_table.h"
+#include "run_lock.h"
 #include "run_report.h"
 #include "statement.h"
 #include "user_interface.h"
@@ -71,8 +72,9 @@ class RunContext {
   // the password setting: never show or log these lines).
   std::vector<std::string> connectionLines() const;
 
-  // Connects both connections to the body's database. Throws db::Error with the
-  // database's message; a connection that failed is left closed.
+  // Takes the body's run lock (run_lock.h) and connects both connections to the
+  // body's database. Throws BodyBusy while another run holds the body, db::Error with
+  // the database's message otherwise; a connection that failed is left closed.
   void connect();
   bool payrollConnected() const { return payroll_ != nullptr; }
 
@@ -110,6 +112,10 @@ class RunContext {
   bool databaseOn = false;
   std::string clientName;
 
+  // The operator asked to replace the competence's stored rows (--replace-month):
+  // replaced without a question.
+  bool replaceMonth = false;
+
   Lookups lookups;
   Gauge gaugeAP, gaugeIR, gaugeAFCR, gaugeFP;
   RunReport report;
@@ -125,6 +131,7 @@ class RunContext {
   Arguments args_;
   UserInterface& ui_;
   paths::Files files_;
+  std::optional<RunLock> lock_;  // held from the connection to the end of the run
   std::unique_ptr<db::Connection> payroll_;
   std::unique_ptr<db::Connection> sim_;
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> payrollStatements_;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gen {
@@ -28,12 +29,24 @@ class RunReport {
   void summed(const std::string& table) { counts_[table].summed++; }
   void refused(const std::string& table, bool byKey, std::string subject, std::string reason);
 
+  // The competence's rows that the SIM tables held before the run (per table) and
+  // what the run did with them: "none" (there were none), "added", "replaced" or
+  // "cancelled".
+  void storedMonth(std::vector<std::pair<std::string, long>> rows, std::string action) {
+    storedRows_ = std::move(rows);
+    storedAction_ = std::move(action);
+  }
+  const std::vector<std::pair<std::string, long>>& storedRows() const { return storedRows_; }
+  const std::string& storedAction() const { return storedAction_; }
+
   const std::map<std::string, TableCounts>& counts() const { return counts_; }
   const std::vector<Refusal>& refusals() const { return refusals_; }
 
  private:
   std::map<std::string, TableCounts> counts_;
   std::vector<Refusal> refusals_;
+  std::vector<std::pair<std::string, long>> storedRows_;
+  std::string storedAction_;
 };
 
 }  // namespace gen

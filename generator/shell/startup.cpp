@@ -28,6 +28,10 @@ void startUp(RunContext& ctx) {
   auto show = [&](const std::exception& e) { ctx.ui().showMessage(e.what(), kProgramCaption, Icon::None); };
   try {
     ctx.connect();
+  } catch (const BodyBusy& e) {
+    show(e);  // another run holds the body: nothing more of it is read now
+    ctx.databaseOn = false;
+    return;
   } catch (const std::exception& e) {
     show(e);
   }

@@ -1,6 +1,7 @@
 // The start-up of the generator's window: both connections, the folder of the
 // accounting files, the client's name and the bond query. Every failure is shown in
-// a plain message box and leaves the window usable.
+// a plain message box and leaves the window usable. While another run holds the body
+// (run_lock.h) its message is shown and nothing more is read.
 #pragma once
 
 #include <string>

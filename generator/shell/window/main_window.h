@@ -34,6 +34,8 @@ class MainWindow : public QWidget, public UserInterface {
 
   // UserInterface
   void showMessage(std::string_view text, std::string_view caption, Icon icon) override;
+  std::size_t ask(std::string_view text, std::string_view caption, const std::vector<std::string>& choices,
+                  std::size_t unattended) override;
   void showError(std::string_view text) override;
   void gaugeChanged(GaugeId gauge, int position, int maximum) override;
   void processEvents() override;
