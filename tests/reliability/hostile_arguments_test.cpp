@@ -45,9 +45,15 @@ bool runMayWrite(const std::string& table) {
   return table == "BENEFICIO" || std::find(sim.begin(), sim.end(), table) != sim.end();
 }
 
+// The generator's own table of the one-run-per-body lock: created by a body's first
+// run, whatever its arguments, and never holding more than its one row.
+bool isRunLockTable(const std::string& table) { return table == "TOVRANE_GERACAO"; }
+
+// The body's tables, the generator's run lock table left out.
 std::vector<std::string> tableNames(const DatabaseRows& rows) {
   std::vector<std::string> names;
-  for (const auto& [name, ignored] : rows) names.push_back(name);
+  for (const auto& [name, ignored] : rows)
+    if (!isRunLockTable(name)) names.push_back(name);
   return names;
 }
 
@@ -114,7 +120,9 @@ TEST_F(HostileArguments, ValuesNeverBecomeStatementText) {
       {"year with quote", 3, "2024'", 1, truncated.c_str(), false},
       {"year as a condition", 3, "' OR ''='", 1, truncated.c_str(), false},
       {"year with quote inside", 3, "20'4", 1, "'5/01/20'4' is not a valid date", false},
-      {"month as a condition", 2, "01' OR '1'='1", 1, truncated.c_str(), false},
+      // A month longer than the look-ups' columns matches nothing there, as quoted text
+      // would; the run stops where the month is read as a number.
+      {"month as a condition", 2, "01' OR '1'='1", 1, "is not a valid integer value", false},
       {"month with quote", 2, "1'", 1, "is not a valid integer value", false},
       // Values that only ever travel as parameters.
       {"court code with quote", 6, "1'2", 0, nullptr, false},
@@ -148,7 +156,9 @@ TEST_F(HostileArguments, ValuesNeverBecomeStatementText) {
         EXPECT_EQ(after.at(table), rows) << table << " changed";
       }
     if (c.nothingWritten) {
-      EXPECT_EQ(changedTables(*before_, after), std::vector<std::string>{});
+      std::vector<std::string> changed = changedTables(*before_, after);
+      std::erase_if(changed, isRunLockTable);
+      EXPECT_EQ(changed, std::vector<std::string>{});
     }
 
     // Every SIM row carries the competence and the court code exactly as given.
