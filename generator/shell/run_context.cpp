@@ -63,7 +63,14 @@ void RunContext::connect() {
 }
 
 db::Connection& RunContext::connectionOrReconnect(std::unique_ptr<db::Connection>& slot) {
-  if (!slot) connect();
+  if (slot) return *slot;
+  // Only the missing connection is attached: the other one, and every statement
+  // prepared on it (a caller may hold one open across this call, as the termination
+  // look-up holds its movement query across the DS insert), stays as it is. The
+  // missing connection's own cache holds nothing in use: its statements went with it.
+  (&slot == &payroll_ ? payrollStatements_ : simStatements_).clear();
+  slot = std::make_unique<db::Connection>(db::Connection::attach(params()));
+  if (payroll_ && sim_) db::Connection::shareVisibility(*payroll_, *sim_);
   return *slot;
 }
 

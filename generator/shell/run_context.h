@@ -79,8 +79,9 @@ class RunContext {
   bool payrollConnected() const { return payroll_ != nullptr; }
 
   // The payroll connection (source tables) and the SIM connection (SIM inserts).
-  // After a failed start-up, the first use tries to connect again and throws the
-  // database's message when that fails too.
+  // After a failed start-up, the first use tries to attach that connection again and
+  // throws the database's message when that fails too; the other connection and its
+  // statements are left as they are.
   db::Connection& payroll();
   db::Connection& sim();
 

@@ -83,3 +83,29 @@ TEST(StartUp, UnsafeMonthTagNeverReachesTheDatabase) {
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].text.find("inválido"), std::string::npos) << ui.messages[0].text;
 }
+
+// The first use of a connection that is not attached attaches that one alone: a
+// statement held open on the other connection across the call stays valid (the
+// termination look-up keeps its movement query open across the DS insert).
+TEST(StartUp, AttachingOneConnectionLeavesTheOthersStatementsInUse) {
+  BodyDatabase body;
+  for (const char* name : {"A", "B", "C"}) insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string(name)}});
+  body.commit();
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  const std::string text = "select DESCRICAO from RVQ003 order by DESCRICAO";
+  db::Statement& held = ctx.payrollStatement(text);
+  ASSERT_TRUE(held.openFirst());
+  EXPECT_EQ(held.asText(0), "A");
+  for (int i = 0; i < 2; ++i) {
+    db::Statement& other = ctx.simStatement("select count(*) from RVQ003");
+    ASSERT_TRUE(other.openFirst());
+    EXPECT_EQ(other.asInteger(0), 3);
+    other.close();
+  }
+  EXPECT_EQ(&ctx.payrollStatement(text), &held) << "the prepared statement was kept";
+  ASSERT_TRUE(held.next());
+  EXPECT_EQ(held.asText(0), "B");
+  ASSERT_TRUE(held.next());
+  EXPECT_EQ(held.asText(0), "C");
+}
