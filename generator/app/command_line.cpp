@@ -103,11 +103,11 @@ Opções:
   --export PASTA     grava os arquivos texto do S.I.M da competência em PASTA
   --report ARQUIVO   grava um resumo da execução em JSON (com --check: lê as
                      recusas da última geração nesse relatório)
+  --replace-month    apaga as linhas já gravadas da competência (e as marcas de
+                     benefícios que ela deu) e gera de novo, na mesma transação
   --check            verifica a competência já gerada, sem gerar nada: totais,
                      registros cruzados, valores validados pelo tribunal, recusas
   --check-report PAGINA.html  grava a verificação numa página para imprimir
-  --replace-month    apaga as linhas já gravadas da competência (e as marcas de
-                     benefícios que ela deu) e gera de novo, na mesma transação
   -h, --help         este texto;  --version  a versão do programa
 
 Configuração: senha do banco em ISC_PASSWORD; unidades de disco (C:, L:) mapeadas
@@ -132,11 +132,11 @@ Options:
   --export FOLDER    writes the month's S.I.M text files into FOLDER
   --report FILE      writes a JSON summary of the run (with --check: reads the last
                      run's refusals from that report)
+  --replace-month    removes the month's stored rows (and the benefit marks it set)
+                     and generates it again, in the same transaction
   --check            checks the month already generated, generating nothing: totals,
                      cross-records, values the court validates, refusals
   --check-report PAGE.html  writes the check as a printable page
-  --replace-month    removes the month's stored rows (and the benefit marks it set)
-                     and generates it again, in the same transaction
   -h, --help         this text;  --version  the program's version
 
 Settings: ISC_PASSWORD (database password), ZANTRO_DRIVES (drive folders).

@@ -14,8 +14,8 @@ struct CommandLine {
   std::vector<std::string> arguments;  // the sixteen positional arguments (or fewer)
   std::string exportFolder;
   std::string reportFile;  // --report FILE
-  std::string checkReportFile;  // --check-report FILE.html
   bool replaceMonth = false;  // --replace-month: the competence's stored rows are replaced
+  std::string checkReportFile;  // --check-report FILE.html
   std::string error;       // for Invalid
 };
 

@@ -30,16 +30,6 @@ TEST(ReportOutput, EmptyReportIsValidJson) {
             "{\n  \"outcome\": \"completed\",\n  \"tables\": {},\n  \"refusals\": []\n}\n");
 }
 
-TEST(ReportOutput, TheMonthsCheckIsFiledAfterTheRefusals) {
-  gen::RunReport r;
-  const text::Json check = {{"competence", "202401"}, {"clean", false}, {"problems", 2}};
-  const std::string json = gen::reportJson(r, gen::RunOutcome::Completed, check);
-  const text::Json parsed = text::Json::parse(json);
-  EXPECT_EQ(parsed.at("check"), check) << json;
-  EXPECT_LT(json.find("\"refusals\""), json.find("\"check\"")) << json;
-  EXPECT_FALSE(text::Json::parse(gen::reportJson(r, gen::RunOutcome::Completed)).contains("check"));
-}
-
 TEST(ReportOutput, TheMonthsStoredRowsAndWhatWasDoneWithThem) {
   gen::RunReport r;
   r.storedMonth({{"SIMAP", 3}, {"SIMDS", 0}, {"SIMAF", 12}}, "added");
@@ -54,4 +44,14 @@ TEST(ReportOutput, TheMonthsStoredRowsAndWhatWasDoneWithThem) {
   gen::RunReport none;
   none.storedMonth({{"SIMAP", 0}}, "none");
   EXPECT_EQ(gen::reportSummary(none).find("stored before"), std::string::npos) << "no line for a month without rows";
+}
+
+TEST(ReportOutput, TheMonthsCheckIsFiledAfterTheRefusals) {
+  gen::RunReport r;
+  const text::Json check = {{"competence", "202401"}, {"clean", false}, {"problems", 2}};
+  const std::string json = gen::reportJson(r, gen::RunOutcome::Completed, check);
+  const text::Json parsed = text::Json::parse(json);
+  EXPECT_EQ(parsed.at("check"), check) << json;
+  EXPECT_LT(json.find("\"refusals\""), json.find("\"check\"")) << json;
+  EXPECT_FALSE(text::Json::parse(gen::reportJson(r, gen::RunOutcome::Completed)).contains("check"));
 }

@@ -107,7 +107,9 @@ TEST_F(MonthFiling, ARunKilledInsideTheTotalsLeavesNothing) {
     ASSERT_TRUE(next.openFirst());
     const long seq = static_cast<long>(next.asInteger(0));
     next.close();
-    holder.execute("insert into SIMFP (SEQ, AM) values (" + std::to_string(seq) + ", '199901')");
+    holder.execute("insert into SIMFP (SEQ, AM, TPDOCUMENT, CDTCMCE, DTVERORCA, DTCOMPFPAG, TPFOPAGAME, DTEMISFPAG, "
+                   "CDORGAO, CDUNIDADE) values (" + std::to_string(seq) +
+                   ", '199901', '958', '063', '199900', '199901', 'XX', '19990101', '99', '99')");
     Child run(body.tovrane({"--headless"}, {{9, remote.database}}));
     ASSERT_TRUE(run.waitForErrorLine([](const std::string& l) { return gaugeStart(l, "FP"); })) << run.wait().describe();
     // The run now waits on the held row (or is about to): it cannot commit before we let go.

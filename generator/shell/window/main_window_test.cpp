@@ -161,23 +161,6 @@ TEST(MainWindow, ButtonIsDisabledForGoodAndGaugesKeepTheirState) {
   }
 }
 
-TEST(MainWindow, AMonthWithProblemsIsToldInOneMessageWithThePagesPathBeforeTheWindowCloses) {
-  app();
-  BodyDatabase body;
-  TotalsWithoutItems g;
-  MessageCloser closer;
-  gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), g);
-  w.show();
-  w.startUp();
-  ASSERT_EQ(w.runGeneration(), gen::RunOutcome::Completed);
-  ASSERT_EQ(closer.texts.size(), 1u);
-  const std::string page = (body.file().parent_path() / "verificacao-SIM-202401.html").string();
-  EXPECT_NE(closer.texts[0].find("encontrou 1 problema"), std::string::npos) << closer.texts[0];
-  EXPECT_NE(closer.texts[0].find(page), std::string::npos) << closer.texts[0];
-  EXPECT_TRUE(std::filesystem::is_regular_file(page));
-  EXPECT_FALSE(w.isVisible());
-}
-
 // A month the SIM tables already hold: one box with the counts and three buttons, and
 // the button chosen decides what happens to the stored rows.
 TEST(MainWindow, AStoredMonthIsAskedAboutInOneBox) {
@@ -230,4 +213,21 @@ TEST(MainWindow, AStoredMonthIsAskedAboutInOneBox) {
     ASSERT_TRUE(count.openFirst());
     EXPECT_EQ(count.asInteger(0), c.rowsAfter);
   }
+}
+
+TEST(MainWindow, AMonthWithProblemsIsToldInOneMessageWithThePagesPathBeforeTheWindowCloses) {
+  app();
+  BodyDatabase body;
+  TotalsWithoutItems g;
+  MessageCloser closer;
+  gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), g);
+  w.show();
+  w.startUp();
+  ASSERT_EQ(w.runGeneration(), gen::RunOutcome::Completed);
+  ASSERT_EQ(closer.texts.size(), 1u);
+  const std::string page = (body.file().parent_path() / "verificacao-SIM-202401.html").string();
+  EXPECT_NE(closer.texts[0].find("encontrou 1 problema"), std::string::npos) << closer.texts[0];
+  EXPECT_NE(closer.texts[0].find(page), std::string::npos) << closer.texts[0];
+  EXPECT_TRUE(std::filesystem::is_regular_file(page));
+  EXPECT_FALSE(w.isVisible());
 }
