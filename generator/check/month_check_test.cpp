@@ -177,8 +177,7 @@ TEST_F(MonthCheck, TheMonthAsGeneratedShowsWhatTheRunLostAndWhatFollowsFromIt) {
       EXPECT_NE(f->fix.find("abrevie"), std::string::npos) << f->value;  // both refusals are values too long
     }
   // Without a report at hand the refusals are not checked, and say so.
-  CheckResult withoutReport = check(asGenerated_);
-  withoutReport = [&] {
+  const CheckResult withoutReport = [&] {
     gen::testing::RecordingUi ui;
     gen::RunContext ctx(arguments(asGenerated_), ui, paths::DriveMap(folder_->path()));
     gen::startUp(ctx);
