@@ -97,7 +97,11 @@ class MonthCheck : public ::testing::Test {
     gen::RunContext ctx(arguments(database), ui, paths::DriveMap(folder_->path()));
     gen::startUp(ctx);
     gen::ProductionGenerators generators;
-    EXPECT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
+    const gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
+    std::string shown;
+    for (const auto& m : ui.messages) shown += "[" + m.caption + "] " + m.text + "\n";
+    for (const std::string& e : ui.errors) shown += "[error] " + e + "\n";
+    EXPECT_EQ(outcome, gen::RunOutcome::Completed) << shown;
     if (refusals) *refusals = ctx.report.refusals();
     return database;
   }
