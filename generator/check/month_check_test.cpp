@@ -97,7 +97,11 @@ class MonthCheck : public ::testing::Test {
     gen::RunContext ctx(arguments(database), ui, paths::DriveMap(folder_->path()));
     gen::startUp(ctx);
     gen::ProductionGenerators generators;
-    EXPECT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
+    const gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
+    std::string shown;
+    for (const auto& m : ui.messages) shown += "[" + m.caption + "] " + m.text + "\n";
+    for (const std::string& e : ui.errors) shown += "[error] " + e + "\n";
+    EXPECT_EQ(outcome, gen::RunOutcome::Completed) << shown;
     if (refusals) *refusals = ctx.report.refusals();
     return database;
   }
@@ -177,8 +181,7 @@ TEST_F(MonthCheck, TheMonthAsGeneratedShowsWhatTheRunLostAndWhatFollowsFromIt) {
       EXPECT_NE(f->fix.find("abrevie"), std::string::npos) << f->value;  // both refusals are values too long
     }
   // Without a report at hand the refusals are not checked, and say so.
-  CheckResult withoutReport = check(asGenerated_);
-  withoutReport = [&] {
+  const CheckResult withoutReport = [&] {
     gen::testing::RecordingUi ui;
     gen::RunContext ctx(arguments(asGenerated_), ui, paths::DriveMap(folder_->path()));
     gen::startUp(ctx);
