@@ -23,7 +23,7 @@ std::string reportSummary(const RunReport& report) {
   return out;
 }
 
-std::string reportJson(const RunReport& report, RunOutcome outcome) {
+std::string reportJson(const RunReport& report, RunOutcome outcome, const text::Json& check) {
   text::Json tables = text::Json::object();
   for (const auto& [table, c] : report.counts())
     tables[text::forDisplay(table)] = {
@@ -33,15 +33,17 @@ std::string reportJson(const RunReport& report, RunOutcome outcome) {
     refusals.push_back({{"table", text::forDisplay(r.table)},
                         {"subject", text::forDisplay(r.subject)},
                         {"reason", text::forDisplay(r.reason)}});
-  const text::Json document = {{"outcome", outcome == RunOutcome::Completed ? "completed" : "stopped"},
-                               {"tables", std::move(tables)},
-                               {"refusals", std::move(refusals)}};
+  text::Json document = {{"outcome", outcome == RunOutcome::Completed ? "completed" : "stopped"},
+                         {"tables", std::move(tables)},
+                         {"refusals", std::move(refusals)}};
+  if (!check.is_null()) document["check"] = check;
   return text::jsonLayout(document, 2) + "\n";
 }
 
-void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome) {
+void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome,
+                     const text::Json& check) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << reportJson(report, outcome);
+  out << reportJson(report, outcome, check);
   out.close();
   if (!out) throw std::runtime_error("não foi possível gravar o relatório / cannot write the report: " + file);
 }
