@@ -5,6 +5,7 @@
 
 #include <ibase.h>
 
+#include "client_library.h"
 #include "firebird_api.h"
 #include "statement.h"
 #include "text.h"
@@ -25,13 +26,13 @@ namespace {
 // every connection of the program is gone: nothing of the engine runs on while the
 // process winds down.
 struct ClientShutdown {
-  ~ClientShutdown() { fb_shutdown(5000, fb_shutrsn_app_stopped); }
+  ~ClientShutdown() { shutdownClient(5000); }
 };
 
 }  // namespace
 
 IMaster* master() {
-  static IMaster* m = fb_get_master_interface();
+  static IMaster* m = clientMaster();
   static ClientShutdown shutdown;  // constructed after the client: destroyed before its own clean-up
   return m;
 }
