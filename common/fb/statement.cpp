@@ -302,7 +302,34 @@ bool Statement::hasParameter(std::string_view name) const {
 
 const std::vector<std::string>& Statement::parameterNames() const { return state_->distinctNames; }
 
+namespace {
+
+// True for the failures of a write that waited for a row another connection holds:
+// the wait's period ended, or the other connection changed the row meanwhile. The
+// statement was undone on its own: it may simply run again.
+bool isLockWait(const Error& e) {
+  return e.has(isc_lock_timeout) || e.has(isc_update_conflict) || e.has(isc_deadlock);
+}
+
+}  // namespace
+
 long Statement::execute() {
+  int waited = 0;
+  for (;;) {
+    try {
+      const long affected = executeOnce();
+      if (waited > 0 && state_->conn->lockWait) state_->conn->lockWait(state_->writtenTable, 0);
+      return affected;
+    } catch (const MachineFailure& e) {
+      const auto& handler = state_->conn->lockWait;
+      if (!isLockWait(e)) throw;
+      waited += kLockWaitPeriodSeconds;
+      if (handler && !handler(state_->writtenTable, waited)) throw;
+    }
+  }
+}
+
+long Statement::executeOnce() {
   auto& s = *state_;
   s.closeCursor();
   const bool changesStructure = s.type == isc_info_sql_stmt_ddl;

@@ -30,6 +30,7 @@ class SilentUi : public gen::UserInterface {
   void showError(std::string_view text) override { std::cerr << text << "\n"; }
   void gaugeChanged(gen::GaugeId, int, int) override {}
   void processEvents() override {}
+  void showStatus(std::string_view) override {}
 };
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }

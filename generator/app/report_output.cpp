@@ -20,6 +20,9 @@ std::string reportSummary(const RunReport& report) {
   }
   for (const Refusal& r : report.refusals())
     out += "  recusada/refused: " + r.table + " " + text::forDisplay(r.subject) + ": " + text::forDisplay(r.reason) + "\n";
+  if (!report.notKeptReason().empty())
+    out += "  Nenhuma linha desta geração foi mantida / none of this run's rows were kept: " +
+           text::forDisplay(report.notKeptReason()) + "\n";
   return out;
 }
 
@@ -33,9 +36,11 @@ std::string reportJson(const RunReport& report, RunOutcome outcome) {
     refusals.push_back({{"table", text::forDisplay(r.table)},
                         {"subject", text::forDisplay(r.subject)},
                         {"reason", text::forDisplay(r.reason)}});
-  const text::Json document = {{"outcome", outcome == RunOutcome::Completed ? "completed" : "stopped"},
-                               {"tables", std::move(tables)},
-                               {"refusals", std::move(refusals)}};
+  text::Json document = {{"outcome", outcome == RunOutcome::Completed ? "completed" : "stopped"},
+                         {"tables", std::move(tables)},
+                         {"refusals", std::move(refusals)}};
+  // Present only when the run stopped on a failure of the machine and kept nothing.
+  if (!report.notKeptReason().empty()) document["notKept"] = text::forDisplay(report.notKeptReason());
   return text::jsonLayout(document, 2) + "\n";
 }
 

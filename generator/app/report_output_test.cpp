@@ -29,3 +29,19 @@ TEST(ReportOutput, EmptyReportIsValidJson) {
   EXPECT_EQ(gen::reportJson(r, gen::RunOutcome::Completed),
             "{\n  \"outcome\": \"completed\",\n  \"tables\": {},\n  \"refusals\": []\n}\n");
 }
+
+TEST(ReportOutput, ARunThatKeptNothingCountsNothingWritten) {
+  gen::RunReport r;
+  r.written("SIMAF");
+  r.written("SIMAF");
+  r.summed("SIMAF");
+  r.refused("SIMAF", false, "agent 3", "I/O error during \"write\" operation");
+  r.nothingKept("Geração interrompida: disco cheio");
+  const std::string json = gen::reportJson(r, gen::RunOutcome::Stopped);
+  EXPECT_NE(json.find("\"SIMAF\": {\"written\": 0, \"summed\": 0, \"refusedByKey\": 0, \"refusedOther\": 1}"),
+            std::string::npos) << json;
+  EXPECT_NE(json.find("\"notKept\": \"Geração interrompida: disco cheio\""), std::string::npos) << json;
+  const std::string summary = gen::reportSummary(r);
+  EXPECT_NE(summary.find("Nenhuma linha desta geração foi mantida"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("        2"), std::string::npos) << summary;
+}

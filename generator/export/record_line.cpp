@@ -33,32 +33,40 @@ std::string RecordLine::textOf(const BoundField& f) const {
   return value;
 }
 
+void RecordLine::appendField(std::string& out, const BoundField& f) const {
+  const std::size_t width = f.field->width;
+  switch (f.field->form) {
+    case FieldForm::Plain:
+      out += fixWidth(textOf(f), width);
+      break;
+    case FieldForm::Quoted:
+      out += '"';
+      out += fixWidth(textOf(f), width);
+      out += '"';
+      break;
+    case FieldForm::Money:
+      out += fixWidth(moneyText(rows_.asNumber(f.column)), width);
+      break;
+    case FieldForm::TwoDigits:
+      out += fixWidth(twoDigits(rows_.asInteger(f.column)), width);
+      break;
+    case FieldForm::QuotedTwoDigits:
+      out += '"';
+      out += twoDigits(rows_.asInteger(f.column));
+      out += '"';
+      break;
+  }
+}
+
 void RecordLine::appendTo(std::string& out) const {
   bool first = true;
   for (const BoundField& f : fields_) {
     if (!first) out += ',';
     first = false;
-    const std::size_t width = f.field->width;
-    switch (f.field->form) {
-      case FieldForm::Plain:
-        out += fixWidth(textOf(f), width);
-        break;
-      case FieldForm::Quoted:
-        out += '"';
-        out += fixWidth(textOf(f), width);
-        out += '"';
-        break;
-      case FieldForm::Money:
-        out += fixWidth(moneyText(rows_.asNumber(f.column)), width);
-        break;
-      case FieldForm::TwoDigits:
-        out += fixWidth(twoDigits(rows_.asInteger(f.column)), width);
-        break;
-      case FieldForm::QuotedTwoDigits:
-        out += '"';
-        out += twoDigits(rows_.asInteger(f.column));
-        out += '"';
-        break;
+    try {
+      appendField(out, f);
+    } catch (const std::exception& e) {
+      throw FieldValueError(text::asciiUpper(std::string(f.field->column)), rows_.asText(f.column), e.what());
     }
   }
   if (layout_.payrollTotals) appendRppsTail(out);
@@ -70,11 +78,19 @@ void RecordLine::appendRppsTail(std::string& out) const {
     out += blanks(kRppsTailWidth);
     return;
   }
-  out += fixWidth("," + moneyText(rows_.asNumber(rppsColumns_[0])) + ",", 15);
-  out += fixWidth(moneyText(rows_.asNumber(rppsColumns_[1])) + ",", 14);
-  out += fixWidth(moneyText(rows_.asNumber(rppsColumns_[2])) + ",", 14);
-  out += fixWidth(rateText(rows_.asNumber(rppsColumns_[3])) + ",", 7);
-  out += fixWidth(rateText(rows_.asNumber(rppsColumns_[4])), 6);
+  // Each RPPS value in its form; one that cannot be written names its column.
+  const auto form = [&](std::size_t i, std::string (*text)(double)) {
+    try {
+      return text(rows_.asNumber(rppsColumns_[i]));
+    } catch (const std::exception& e) {
+      throw FieldValueError(kRppsColumns[i], rows_.asText(rppsColumns_[i]), e.what());
+    }
+  };
+  out += fixWidth("," + form(0, moneyText) + ",", 15);
+  out += fixWidth(form(1, moneyText) + ",", 14);
+  out += fixWidth(form(2, moneyText) + ",", 14);
+  out += fixWidth(form(3, rateText) + ",", 7);
+  out += fixWidth(form(4, rateText), 6);
 }
 
 }  // namespace gen::sim_export

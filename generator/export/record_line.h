@@ -2,6 +2,7 @@
 // record layout.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,22 @@
 #include "statement.h"
 
 namespace gen::sim_export {
+
+// A value of the current row that cannot be written in its field (an amount out of
+// range, a number that does not read as one): names the column and the value as
+// stored, with the reason.
+class FieldValueError : public std::runtime_error {
+ public:
+  FieldValueError(std::string column, std::string value, const std::string& reason)
+      : std::runtime_error("coluna " + column + ", valor \"" + value + "\": " + reason),
+        column_(std::move(column)),
+        value_(std::move(value)) {}
+  const std::string& column() const noexcept { return column_; }
+  const std::string& value() const noexcept { return value_; }
+
+ private:
+  std::string column_, value_;
+};
 
 class RecordLine {
  public:
@@ -25,8 +42,8 @@ class RecordLine {
 
   // Appends the current row's line and its CR LF. Text moves byte for byte but for a
   // value's CR and LF bytes, which become blanks (one row, one line); a value
-  // that does not read in its form (a number, an integer) throws
-  // db::ConversionError, an amount out of range std::range_error.
+  // that does not read in its form (a number, an integer) or an amount out of range
+  // throws FieldValueError naming the column and the value.
   void appendTo(std::string& out) const;
 
  private:
@@ -37,6 +54,7 @@ class RecordLine {
   };
 
   std::string textOf(const BoundField& f) const;
+  void appendField(std::string& out, const BoundField& f) const;
   void appendRppsTail(std::string& out) const;
 
   const RecordLayout& layout_;

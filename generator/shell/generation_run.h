@@ -29,7 +29,9 @@ enum class RunOutcome { Completed, Stopped };
 
 // Runs the whole generation. A generator's own message followed by RunStopped, or any
 // other error (shown in the standard error box), stops the run there: Stopped. What
-// was written before a stop stays committed.
+// was written before a stop stays committed, except after a failure of the machine or
+// the connection (db::MachineFailure) or of the final commit: then nothing more is
+// committed, the message names what failed and the report counts nothing as written.
 RunOutcome runGeneration(RunContext& ctx, Generators& generators);
 
 // Loads the lookup sets of the run (positions, dependants, levels, bonds, the

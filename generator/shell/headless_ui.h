@@ -16,6 +16,7 @@ class HeadlessUi : public UserInterface {
   void showError(std::string_view text) override;
   void gaugeChanged(GaugeId gauge, int position, int maximum) override;
   void processEvents() override {}
+  void showStatus(std::string_view text) override;  // one line per state; nothing when it ends
 
  private:
   void endLiveLine();

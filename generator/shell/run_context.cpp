@@ -57,6 +57,21 @@ void RunContext::connect() {
   payroll_ = std::make_unique<db::Connection>(db::Connection::attach(p));
   sim_ = std::make_unique<db::Connection>(db::Connection::attach(p));
   db::Connection::shareVisibility(*payroll_, *sim_);
+  payroll_->onLockWait(lockWaitHandler());
+  sim_->onLockWait(lockWaitHandler());
+}
+
+db::LockWaitHandler RunContext::lockWaitHandler() {
+  return [this](std::string_view table, int waited) {
+    if (waited == 0 || waited > kLockWaitLimitSeconds) {
+      ui_.showStatus("");
+      return waited == 0;
+    }
+    const std::string row = table.empty() ? "um registro" : "um registro de " + std::string(table);
+    ui_.showStatus("Aguardando " + row + " bloqueado por outra conexão há " + std::to_string(waited) +
+                   " s (a geração para depois de " + std::to_string(kLockWaitLimitSeconds) + " s)");
+    return true;
+  };
 }
 
 db::Connection& RunContext::connectionOrReconnect(std::unique_ptr<db::Connection>& slot) {
@@ -89,6 +104,8 @@ void RunContext::commitAll() {
 bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject) {
   try {
     statement.execute();
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const db::Error& e) {
     ctx.report.refused(table, e.isKeyViolation(), subject, e.what());
     return false;
