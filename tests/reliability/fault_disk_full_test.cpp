@@ -70,8 +70,10 @@ TEST_P(DiskFull, TheRunStopsAndCountsNothingThatWasNotKept) {
   ASSERT_EQ(stops.size(), 1u) << r.describe();
   EXPECT_NE(stops[0].find(k.reason), std::string::npos) << stops[0];
   EXPECT_NE(stops[0].find("Nada do que esta geração gravou foi mantido"), std::string::npos) << stops[0];
-  // One stop, not a refusal per row.
-  EXPECT_EQ(linesWith(r.err, "recusada/refused").size(), 0u) << r.describe();
+  // One stop, never counted as a refusal of a row (the body's own refusals of values
+  // that do not fit are listed as ever).
+  for (const std::string& line : linesWith(r.err, "recusada/refused"))
+    EXPECT_EQ(line.find(k.reason), std::string::npos) << line;
 
   const std::string json = fileContent(report);
   EXPECT_NE(json.find("\"outcome\": \"stopped\""), std::string::npos) << json;
