@@ -50,19 +50,24 @@ Positional toPositional(std::string_view sql) {
   Positional out;
   out.text.reserve(sql.size());
   std::size_t copied = 0;
+  bool inCondition = false;  // a WHERE, ON or HAVING came before
   scan(sql, [&](std::size_t i) -> std::size_t {
     if (sql[i] == ':' && i + 1 < sql.size() && isWordStart(sql[i + 1])) {
       std::size_t j = i + 1;
       while (j < sql.size() && isWordChar(sql[j])) ++j;
       out.text.append(sql.substr(copied, i - copied));
+      out.offsets.push_back(out.text.size());
       out.text.push_back('?');
       out.names.push_back(text::asciiUpper(sql.substr(i + 1, j - i - 1)));
+      out.lookups.push_back(inCondition);
       copied = j;
       return j;
     }
     if (isWordChar(sql[i])) {  // skip whole words so "a:b" inside a name cannot start a parameter
       std::size_t j = i;
       while (j < sql.size() && isWordChar(sql[j])) ++j;
+      const std::string word = text::asciiUpper(sql.substr(i, j - i));
+      if (word == "WHERE" || word == "ON" || word == "HAVING") inCondition = true;
       return j;
     }
     return i + 1;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "after_run_check.h"
+#include "check_command.h"
+#include "check_json.h"
 #include "command_line.h"
 #include "export_sim_files.h"
 #include "generation_run.h"
@@ -28,10 +31,11 @@ paths::DriveMap driveMap() {
 
 // Writes the report when one was asked for: false (with the reason on standard error)
 // when it could not be written.
-bool writeReport(const gen::CommandLine& cl, const gen::RunContext& ctx, gen::RunOutcome outcome) {
+bool writeReport(const gen::CommandLine& cl, const gen::RunContext& ctx, gen::RunOutcome outcome,
+                 const text::Json& check = nullptr) {
   if (cl.reportFile.empty()) return true;
   try {
-    gen::writeReportFile(cl.reportFile, ctx.report, outcome);
+    gen::writeReportFile(cl.reportFile, ctx.report, outcome, check);
     return true;
   } catch (const std::exception& e) {
     std::cerr << "tovrane: " << e.what() << "\n";
@@ -49,7 +53,13 @@ int runHeadless(const gen::CommandLine& cl) {
   }
   gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
   std::cerr << gen::reportSummary(ctx.report);
-  const bool reported = writeReport(cl, ctx, outcome);
+  text::Json check;
+  if (outcome == gen::RunOutcome::Completed) {
+    gen::check::AfterRunCheck checked = gen::check::checkAfterRun(ctx, false);
+    std::cerr << (checked.result ? gen::check::summaryText(*checked.result) : checked.message + "\n");
+    if (checked.result) check = gen::check::checkJson(*checked.result);
+  }
+  const bool reported = writeReport(cl, ctx, outcome, check);
   return outcome == gen::RunOutcome::Completed && reported ? 0 : 1;
 }
 
@@ -85,6 +95,8 @@ int main(int argc, char** argv) {
       return 2;
     case gen::CommandLine::Mode::Export:
       return runExport(cl);
+    case gen::CommandLine::Mode::Check:
+      return gen::runCheckCommand(cl, driveMap());
     case gen::CommandLine::Mode::Headless:
       return runHeadless(cl);
     case gen::CommandLine::Mode::Window:

@@ -26,7 +26,7 @@ std::string reportSummary(const RunReport& report) {
   return out;
 }
 
-std::string reportJson(const RunReport& report, RunOutcome outcome) {
+std::string reportJson(const RunReport& report, RunOutcome outcome, const text::Json& check) {
   text::Json tables = text::Json::object();
   for (const auto& [table, c] : report.counts())
     tables[text::forDisplay(table)] = {
@@ -41,12 +41,14 @@ std::string reportJson(const RunReport& report, RunOutcome outcome) {
                          {"refusals", std::move(refusals)}};
   // Present only when the run stopped on a failure of the machine and kept nothing.
   if (!report.notKeptReason().empty()) document["notKept"] = text::forDisplay(report.notKeptReason());
+  if (!check.is_null()) document["check"] = check;
   return text::jsonLayout(document, 2) + "\n";
 }
 
-void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome) {
+void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome,
+                     const text::Json& check) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << reportJson(report, outcome);
+  out << reportJson(report, outcome, check);
   out.close();
   if (!out) throw std::runtime_error("não foi possível gravar o relatório / cannot write the report: " + file);
 }

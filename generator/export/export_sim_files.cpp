@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <optional>
-#include <stdexcept>
 
 #include "record_line.h"
 #include "replacing_file.h"
@@ -40,16 +39,11 @@ std::optional<ExportedFile> exportTable(RunContext& ctx, const sim_export::Recor
   sim_export::ReplacingFile file(exported.nativePath, exported.path);
   const sim_export::RecordLine line(layout, rows, year > "2014");
   std::string buffer;
-  long row = 0;
+  long rowNumber = 0;
   do {
-    ++row;
+    ++rowNumber;
     if (!line.wanted()) continue;
-    try {
-      line.appendTo(buffer);
-    } catch (const sim_export::FieldValueError& e) {
-      throw std::runtime_error("Exportação interrompida: tabela " + std::string(layout.table) + ", linha " +
-                               std::to_string(row) + " da competência " + competence + ", " + e.what());
-    }
+    line.appendTo(buffer, rowNumber);
     ++exported.lines;
     if (buffer.size() >= kWriteChunk) {
       file.write(buffer);

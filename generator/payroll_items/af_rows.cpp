@@ -99,19 +99,26 @@ void writeItemRow(PayrollCall& call, const Agent& agent, const FiledItem& item) 
   insert.setText("JUNCAO", v.cdOrgao + v.cdUnidade + v.tpFoPagaMe);
   insert.setText("DTREFDOC", call.am);
   insert.setText("CHM", v.chm);
-  insert.setText("SECRETARIA", agent.row.secretariat);
-  insert.setText("SETOR", agent.row.sector);
-  insert.setText("VINCULO", agent.row.bond);
-  insert.setText("MATRICULA", agent.row.registration);
+  insert.setText("SECRETARIA", agent.row.secretariat.get());
+  insert.setText("SETOR", agent.row.sector.get());
+  insert.setText("VINCULO", agent.row.bond.get());
+  insert.setText("MATRICULA", agent.row.registration.get());
+  const std::string subject = "matrícula " + agent.row.registration.get() + ", CPF " + v.cpf + ", item " + item.itemCode;
   if (call.rppsColumns) {
-    const EventInfo& event = call.events.find(item.code);
     insert.setDouble("VLR_BASE_CP_RPPS", v.rppsBase);
     insert.setDouble("VLR_CONSIG_RPPS", v.rppsConsigned);
     insert.setDouble("VLR_CP_PATR_RPPS", v.rppsEmployer);
-    insert.setInteger("DEDUTIBIITEM", event.deductibility);
-    insert.setInteger("ITEMREMUNERA", event.retroactive);
+    try {
+      const EventIndicators& event = call.events.indicators(item.code);
+      insert.setInteger("DEDUTIBIITEM", event.deductibility);
+      insert.setInteger("ITEMREMUNERA", event.retroactive);
+    } catch (const std::exception& e) {
+      // A failure while the row's values are set is the insert's failure: the row is
+      // not filed, and the report says why.
+      ctx.report.refused("SIMAF", false, subject, e.what());
+      return;
+    }
   }
-  const std::string subject = "matrícula " + agent.row.registration + ", CPF " + v.cpf + ", item " + item.itemCode;
   if (insertCounted(ctx, insert, "SIMAF", subject) != InsertOutcome::KeyExists) return;
   if (item.code == call.gestanteEventCode()) return;  // a repeated gestante item keeps the amount stored first
   sumIntoStoredRow(call, v, item);

@@ -66,7 +66,7 @@ ValorConcessoes catalogueAct(PayrollCall& call, const std::string& itemCode) {
 void fileConcession(PayrollCall& call, const Agent& agent, const std::string& itemCode) {
   RunContext& ctx = call.ctx;
   const AgentValues& v = agent.values;
-  const std::string subject = "matrícula " + agent.row.registration + ", CPF " + v.cpf + ", item " + itemCode;
+  const std::string subject = "matrícula " + agent.row.registration.get() + ", CPF " + v.cpf + ", item " + itemCode;
   try {
     ctx.valorConcessoes = {};
     ctx.valorConcessoes =
@@ -88,9 +88,9 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
                                {"DTEXPECONS", text::trim(act.data)},
                                {"DTPBEXCONS", text::trim(act.publicacao)},
                                {"DTREFDOC", call.am},
-                               {"SECRETARIA", agent.row.secretariat},
-                               {"SETOR", agent.row.sector},
-                               {"VINCULO", agent.row.bond}};
+                               {"SECRETARIA", agent.row.secretariat.get()},
+                               {"SETOR", agent.row.sector.get()},
+                               {"VINCULO", agent.row.bond.get()}};
     if (!call.concessionKeys) call.concessionKeys.emplace().load(ctx, call.am);
     if (call.concessionKeys->refusedByKey(row)) {
       // The database would refuse it by its key: counted as such, not sent.
