@@ -17,6 +17,7 @@
 // commit() first.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,16 @@ struct ConnectParams {
 // The database password setting: the environment variable ISC_PASSWORD when set,
 // else the payroll product's documented default.
 std::string defaultPassword();
+
+// Told while a write waits for a row that another connection holds: the table the
+// statement writes and the seconds waited so far (a multiple of kLockWaitPeriodSeconds).
+// Returns true to go on waiting, false to give up: the statement then fails with the
+// database's lock time-out (a MachineFailure). Told once more with 0 seconds when a
+// wait ended with the statement done.
+using LockWaitHandler = std::function<bool(std::string_view table, int waitedSeconds)>;
+
+// How long a statement waits for a lock before the handler is told again.
+inline constexpr int kLockWaitPeriodSeconds = 5;
 
 namespace detail {
 struct ConnectionState;
@@ -83,6 +94,10 @@ class Connection {
   // Another handle on this connection's attachment and transaction (see the header
   // comment); the attachment ends with its last handle.
   Connection share();
+
+  // Sets what is told while a write waits for a row another connection holds (see
+  // LockWaitHandler). Without one, a write waits as long as the lock is held.
+  void onLockWait(LockWaitHandler handler);
 
   // Puts two connections into one visibility group (see the header comment).
   static void shareVisibility(Connection& a, Connection& b);

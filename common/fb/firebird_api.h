@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "connection.h"
 #include "error.h"
 
 namespace db::detail {
@@ -55,6 +56,7 @@ struct ConnectionState {
   std::set<std::string> pendingTables;  // written since the last commit
   bool pendingUnknown = false;          // a write whose table is not known
   std::shared_ptr<VisibilityGroup> group;
+  LockWaitHandler lockWait;  // empty: wait for as long as the lock is held
 };
 
 struct VisibilityGroup {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -386,7 +387,45 @@ bool Statement::hasParameter(std::string_view name) const {
 
 const std::vector<std::string>& Statement::parameterNames() const { return state_->distinctNames; }
 
+namespace {
+
+// True for the failures of a write that waited for a row another connection holds:
+// the wait's period ended, or the other connection changed the row meanwhile. The
+// statement was undone on its own: it may simply run again. A key that another
+// connection has written and not yet committed is reported, once the period is over,
+// as a repeated key: told apart from a key already filed (refused at once) by the
+// time it took.
+bool isLockWait(const Error& e, std::chrono::steady_clock::duration took) {
+  if (e.has(isc_lock_timeout) || e.has(isc_update_conflict) || e.has(isc_deadlock)) return true;
+  return e.isKeyViolation() && took >= std::chrono::seconds(1);
+}
+
+}  // namespace
+
 long Statement::execute() {
+  int waited = 0;
+  for (;;) {
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      const long affected = executeOnce();
+      if (waited > 0 && state_->conn->lockWait) state_->conn->lockWait(state_->writtenTable, 0);
+      return affected;
+    } catch (const Error& e) {
+      const auto& handler = state_->conn->lockWait;
+      if (!isLockWait(e, std::chrono::steady_clock::now() - started)) throw;
+      waited += kLockWaitPeriodSeconds;
+      if (handler && !handler(state_->writtenTable, waited)) {
+        if (e.isMachineFailure()) throw;
+        // A key held uncommitted for the whole wait is no repeated key: the wait failed.
+        std::vector<long> codes = e.codes();
+        codes.push_back(isc_lock_timeout);
+        throw MachineFailure(Error(std::string("lock time-out on wait transaction: ") + e.what(), std::move(codes)));
+      }
+    }
+  }
+}
+
+long Statement::executeOnce() {
   auto& s = *state_;
   s.closeCursor();
   const bool changesStructure = s.type == isc_info_sql_stmt_ddl;

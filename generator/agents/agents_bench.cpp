@@ -34,6 +34,7 @@ class SilentUi : public gen::UserInterface {
   }
   void gaugeChanged(gen::GaugeId, int, int) override {}
   void processEvents() override {}
+  void showStatus(std::string_view) override {}
 };
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }

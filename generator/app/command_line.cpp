@@ -25,6 +25,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
         cl.error = "--export precisa de uma pasta / --export needs a folder";
         return cl;
       }
+      if (argv[i + 1].empty()) {  // would write into whatever the current folder is
+        cl.mode = CommandLine::Mode::Invalid;
+        cl.error = "--export precisa de uma pasta, não de um texto vazio / --export needs a folder, not empty text";
+        return cl;
+      }
       cl.mode = CommandLine::Mode::Export;
       cl.exportFolder = argv[i + 1];
       i += 2;

@@ -22,6 +22,7 @@ TEST(CommandLine, ModesAndPositionalArguments) {
       {{"-h", "JAN"}, CommandLine::Mode::Help, {}, "", ""},
       {{"--version"}, CommandLine::Mode::Version, {}, "", ""},
       {{"--export"}, CommandLine::Mode::Invalid, {}, "", ""},
+      {{"--export", "", "JAN"}, CommandLine::Mode::Invalid, {}, "", ""},
       {{"--headless", "--report"}, CommandLine::Mode::Invalid, {}, "", ""},
       {{"--bogus", "JAN"}, CommandLine::Mode::Invalid, {}, "", ""},
       {{"--headless", "--repot", "r.json", "JAN"}, CommandLine::Mode::Invalid, {}, "", ""},

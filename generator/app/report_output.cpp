@@ -28,6 +28,9 @@ std::string reportSummary(const RunReport& report) {
     out += "  competência já gravada antes/month stored before (" + report.storedAction() + "):" + storedRows + "\n";
   for (const Refusal& r : report.refusals())
     out += "  recusada/refused: " + r.table + " " + text::forDisplay(r.subject) + ": " + text::forDisplay(r.reason) + "\n";
+  if (!report.notKeptReason().empty())
+    out += "  Nenhuma linha desta geração foi mantida / none of this run's rows were kept: " +
+           text::forDisplay(report.notKeptReason()) + "\n";
   return out;
 }
 
@@ -49,6 +52,8 @@ std::string reportJson(const RunReport& report, RunOutcome outcome, const text::
   }
   document["tables"] = std::move(tables);
   document["refusals"] = std::move(refusals);
+  // Present only when the run stopped on a failure of the machine and kept nothing.
+  if (!report.notKeptReason().empty()) document["notKept"] = text::forDisplay(report.notKeptReason());
   if (!check.is_null()) document["check"] = check;
   return text::jsonLayout(document, 2) + "\n";
 }

@@ -2,6 +2,7 @@
 
 #include "agent.h"
 #include "concession_keys.h"
+#include "error.h"
 #include "payroll_call.h"
 #include "routines.h"
 #include "run_context.h"
@@ -99,6 +100,8 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
     db::Statement& insert = ctx.simStatement(kInsertCR);
     for (const auto& [column, value] : row) insert.setText(column, value);
     if (tryInsert(ctx, insert, "SIMCR", subject)) call.concessionKeys->add(row);
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {  // a look-up that failed: no row, and the run goes on
     ctx.report.refused("SIMCR", false, subject, e.what());
   }

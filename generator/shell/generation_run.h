@@ -32,7 +32,9 @@ enum class RunOutcome { Completed, Stopped };
 // message followed by RunStopped, or any other error (shown in the standard error
 // box), stops the run there: Stopped. Everything the run writes is one transaction,
 // committed at the end of the run or at a stop: a process killed or a server lost
-// before then leaves the database as it was.
+// before then leaves the database as it was. After a failure of the machine or the
+// connection (db::MachineFailure) or of the final commit nothing is committed: the
+// message names what failed and the report counts nothing as written.
 RunOutcome runGeneration(RunContext& ctx, Generators& generators);
 
 // The caption of the warning about a month already stored.

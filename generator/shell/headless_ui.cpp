@@ -34,6 +34,14 @@ std::size_t HeadlessUi::ask(std::string_view message, std::string_view caption,
 
 void HeadlessUi::showError(std::string_view message) { showMessage(message, kProgramCaption, Icon::Error); }
 
+void HeadlessUi::showStatus(std::string_view message) {
+  if (message.empty()) return;
+  endLiveLine();
+  std::string shown = text::forDisplay(message);
+  std::fprintf(out_, "%s\n", shown.c_str());
+  std::fflush(out_);
+}
+
 void HeadlessUi::gaugeChanged(GaugeId gauge, int position, int maximum) {
   const std::string_view caption = gaugeCaption(gauge);
   const std::string_view code = caption.substr(0, caption.find(' '));

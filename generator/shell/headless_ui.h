@@ -19,6 +19,7 @@ class HeadlessUi : public UserInterface {
                   std::size_t unattended) override;
   void gaugeChanged(GaugeId gauge, int position, int maximum) override;
   void processEvents() override {}
+  void showStatus(std::string_view text) override;  // one line per state; nothing when it ends
 
  private:
   void endLiveLine();

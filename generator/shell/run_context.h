@@ -27,6 +27,14 @@ namespace gen {
 // The caption of the program's plain message boxes.
 inline constexpr const char* kProgramCaption = "Tovrane";
 
+// How long a write waits for a row that another connection holds before the run
+// stops. The payroll program holds a row for the seconds of a save; a lock held for
+// minutes is a transaction left open (a program or a tool session) that will not end
+// by itself. Waiting on would hang the run with no end; two minutes lets any ordinary
+// save finish, then the run stops naming the cause, and since a stopped run keeps
+// nothing the operator closes the other program and generates again.
+inline constexpr int kLockWaitLimitSeconds = 120;
+
 // An agent's key as the agent records share it (AP row, DS row, key list).
 struct SimApParse {
   std::string am, tpdocument, nuexpenome, cdcpfagent, tipovincul, cdorgao, cdunidade, frmingress, cdtcmce,
@@ -93,6 +101,9 @@ class RunContext {
 
   // Makes everything written so far durable (at the end of a run and at a stop).
   void commitAll();
+  // Undoes everything the run wrote (after a failure of the machine or the connection).
+  // A connection already lost has nothing left to undo: its failure is ignored.
+  void rollbackAll() noexcept;
 
   // The accounting file PathDBsFile + keyFileSIM + extension, as a Windows path text.
   std::string accountingFile(const std::string& extension) const { return pathDBsFile + keyFileSIM + extension; }
@@ -128,6 +139,8 @@ class RunContext {
  private:
   db::Connection& connectionOrReconnect(std::unique_ptr<db::Connection>& slot);
   db::ConnectParams params() const;
+  // Says on the front end that a write waits for a locked row; gives up after the limit.
+  db::LockWaitHandler lockWaitHandler();
 
   Arguments args_;
   UserInterface& ui_;

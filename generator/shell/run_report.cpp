@@ -11,4 +11,9 @@ void RunReport::refused(const std::string& table, bool byKey, std::string subjec
   refusals_.push_back({table, std::move(subject), std::move(reason)});
 }
 
+void RunReport::nothingKept(std::string reason) {
+  for (auto& [table, c] : counts_) c.written = c.summed = 0;
+  notKeptReason_ = std::move(reason);
+}
+
 }  // namespace gen

@@ -28,6 +28,10 @@ class RunReport {
   void written(const std::string& table) { counts_[table].written++; }
   void summed(const std::string& table) { counts_[table].summed++; }
   void refused(const std::string& table, bool byKey, std::string subject, std::string reason);
+  // The run stopped on a failure of the machine or the connection and nothing it wrote
+  // was kept: every table counts zero rows written and summed from here on, and reason
+  // says what failed. The refusals stay, as what the database said about those rows.
+  void nothingKept(std::string reason);
 
   // The competence's rows that the SIM tables held before the run (per table) and
   // what the run did with them: "none" (there were none), "added", "replaced" or
@@ -41,12 +45,15 @@ class RunReport {
 
   const std::map<std::string, TableCounts>& counts() const { return counts_; }
   const std::vector<Refusal>& refusals() const { return refusals_; }
+  // Why nothing of the run was kept; empty when the run's rows are durable.
+  const std::string& notKeptReason() const { return notKeptReason_; }
 
  private:
   std::map<std::string, TableCounts> counts_;
   std::vector<Refusal> refusals_;
   std::vector<std::pair<std::string, long>> storedRows_;
   std::string storedAction_;
+  std::string notKeptReason_;
 };
 
 }  // namespace gen

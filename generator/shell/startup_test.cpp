@@ -52,6 +52,30 @@ TEST(StartUp, NoArgumentsShowsTheDriverMessageTwiceAndStaysUsable) {
   EXPECT_EQ(ui.messages[0].caption, gen::kProgramCaption);
 }
 
+// Without a window the start-up stops at its first failure: one message, not one per
+// later step that tries the connection again.
+TEST(StartUp, WithoutAWindowAFailedStartUpStopsAtItsFirstMessage) {
+  BodyDatabase body;
+  struct Case {
+    gen::StartUpFailure onFailure;
+    std::size_t messages;
+  } cases[] = {{gen::StartUpFailure::Stop, 1u}, {gen::StartUpFailure::GoOn, 2u}};
+  for (const Case& c : cases) {
+    RecordingUi ui;
+    gen::RunContext ctx(body.arguments({{9, (body.folder() / "NOPE.FDB").string()}}), ui,
+                        paths::DriveMap(body.drives()));
+    EXPECT_FALSE(gen::startUp(ctx, c.onFailure));
+    EXPECT_EQ(ui.messages.size(), c.messages);
+    EXPECT_FALSE(ctx.bondQuery.has_value());
+  }
+  insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string("X")}, {"CONSORCIO", std::string("F")}});
+  body.commit();
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  EXPECT_TRUE(gen::startUp(ctx, gen::StartUpFailure::Stop));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(StartUp, MissingDatabaseFileIsNamedInTheMessage) {
   BodyDatabase body;
   RecordingUi ui;

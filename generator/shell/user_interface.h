@@ -31,6 +31,9 @@ class UserInterface {
   virtual void gaugeChanged(GaugeId gauge, int position, int maximum) = 0;
   // Lets the window repaint and handle input (once per source row).
   virtual void processEvents() = 0;
+  // A passing state of the run that needs no answer ("waiting for a row another
+  // connection holds"); empty text: the state is over.
+  virtual void showStatus(std::string_view text) = 0;
 };
 
 // A gauge as the generators drive it: the maximum comes from a count query and the

@@ -231,6 +231,8 @@ TEST_F(HostileArguments, DatabasePathsThatLeadNowhere) {
     ASSERT_TRUE(r.exited()) << r.describe();
     EXPECT_EQ(r.exitStatus, 1) << r.describe();
     EXPECT_TRUE(saidWithFragment(r, c.message)) << r.describe();
+    // Said once: the run stops at the failed start-up instead of trying again.
+    EXPECT_EQ(linesWith(r.err, "[Tovrane] ").size(), 1u) << r.describe();
     if (c.namesFile) {
       EXPECT_TRUE(saidWithFragment(r, c.path)) << "the message does not name the file";
     }
@@ -242,6 +244,17 @@ TEST_F(HostileArguments, DatabasePathsThatLeadNowhere) {
     }
   }
   EXPECT_EQ(allRows(body_->database()), *before_);
+}
+
+// A report asked for that cannot be written fails the run, whatever the run did.
+TEST_F(HostileArguments, AReportThatCannotBeWrittenFailsTheRun) {
+  SampleFixture copy(SampleFixture::CopyOf{*body_});
+  const fs::path report = copy.folder() / "no such folder" / "report.json";
+  const ChildResult r = runChild(copy.tovrane({"--headless", "--report", report.string()}));
+  ASSERT_TRUE(r.exited()) << r.describe();
+  EXPECT_EQ(r.exitStatus, 1) << r.describe();
+  EXPECT_EQ(linesWith(r.err, "tovrane: não foi possível gravar o relatório").size(), 1u) << r.describe();
+  EXPECT_FALSE(fs::exists(report));
 }
 
 struct ToolCase {

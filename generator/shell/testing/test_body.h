@@ -48,6 +48,7 @@ class RecordingUi : public UserInterface {
     ++gaugeEvents;
   }
   void processEvents() override { ++eventsProcessed; }
+  void showStatus(std::string_view text) override { statuses.emplace_back(text); }
 
   std::vector<Message> messages;
   std::vector<std::string> errors;
@@ -61,6 +62,7 @@ class RecordingUi : public UserInterface {
   std::map<GaugeId, std::pair<int, int>> gauges;  // position, maximum
   long gaugeEvents = 0;
   long eventsProcessed = 0;
+  std::vector<std::string> statuses;
 };
 
 // A body database with the tables of a layout, in its own temporary folder, plus a

@@ -224,4 +224,10 @@ void MainWindow::gaugeChanged(GaugeId id, int position, int maximum) {
 
 void MainWindow::processEvents() { QCoreApplication::processEvents(); }
 
+void MainWindow::showStatus(std::string_view message) {
+  statusPanel_->setText(message.empty() ? fromUtf8(text::cp1252ToUtf8(ctx_->clientName))
+                                        : fromUtf8(text::forDisplay(message)));
+  QCoreApplication::processEvents();
+}
+
 }  // namespace gen

@@ -39,6 +39,8 @@ class MainWindow : public QWidget, public UserInterface {
   void showError(std::string_view text) override;
   void gaugeChanged(GaugeId gauge, int position, int maximum) override;
   void processEvents() override;
+  // In the status bar, in place of the client's name until the state is over.
+  void showStatus(std::string_view text) override;
 
  signals:
   // After every run, completed or stopped (before a completed run closes the window).
