@@ -412,7 +412,8 @@ long Statement::execute() {
       return affected;
     } catch (const Error& e) {
       const auto& handler = state_->conn->lockWait;
-      if (!isLockWait(e, std::chrono::steady_clock::now() - started)) throw;
+      // A connection that does not wait on locks (the run lock) is refused at once.
+      if (!state_->conn->waitOnLocks || !isLockWait(e, std::chrono::steady_clock::now() - started)) throw;
       waited += kLockWaitPeriodSeconds;
       if (handler && !handler(state_->writtenTable, waited)) {
         if (e.isMachineFailure()) throw;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
 
 #include <functional>
 
@@ -212,6 +214,7 @@ TEST_F(FilesTest, CreatesMissingFoldersUnderExistingNames) {
 
 }  // namespace
 
+#ifndef _WIN32  // FIFOs and symbolic links made by the test are this platform's own
 // An accounting file that may be absent: a regular file is there or nothing is; any
 // other kind of thing in its place is an error naming the path, never "absent", and a
 // FIFO is not opened (the test would hang if it were).
@@ -242,3 +245,4 @@ TEST_F(FilesTest, AnOptionalFileIsARegularFileOrNothing) {
     EXPECT_NE(message.find(c.found), std::string::npos) << message;
   }
 }
+#endif

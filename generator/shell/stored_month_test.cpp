@@ -106,8 +106,8 @@ TEST(StoredMonth, TheOperatorsChoiceDecidesWhatHappensToTheStoredRows) {
     body.commit();
     std::vector<std::string> marksBefore;
     {
-      db::Connection c = attach(body);
-      marksBefore = benefitMarks(c);
+      db::Connection before = attach(body);
+      marksBefore = benefitMarks(before);
     }
     RecordingUi ui;
     ui.answer = c.answer;

@@ -45,15 +45,9 @@ bool runMayWrite(const std::string& table) {
   return table == "BENEFICIO" || std::find(sim.begin(), sim.end(), table) != sim.end();
 }
 
-// The generator's own table of the one-run-per-body lock: created by a body's first
-// run, whatever its arguments, and never holding more than its one row.
-bool isRunLockTable(const std::string& table) { return table == "TOVRANE_GERACAO"; }
-
-// The body's tables, the generator's run lock table left out.
 std::vector<std::string> tableNames(const DatabaseRows& rows) {
   std::vector<std::string> names;
-  for (const auto& [name, ignored] : rows)
-    if (!isRunLockTable(name)) names.push_back(name);
+  for (const auto& [name, ignored] : rows) names.push_back(name);
   return names;
 }
 
@@ -156,9 +150,7 @@ TEST_F(HostileArguments, ValuesNeverBecomeStatementText) {
         EXPECT_EQ(after.at(table), rows) << table << " changed";
       }
     if (c.nothingWritten) {
-      std::vector<std::string> changed = changedTables(*before_, after);
-      std::erase_if(changed, isRunLockTable);
-      EXPECT_EQ(changed, std::vector<std::string>{});
+      EXPECT_EQ(changedTables(*before_, after), std::vector<std::string>{});
     }
 
     // Every SIM row carries the competence and the court code exactly as given.

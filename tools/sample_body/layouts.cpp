@@ -81,6 +81,7 @@ void remake(db::Connection& c, const std::string& table, const std::string& colu
   const std::string width = text ? type.substr(type.find('(') + 1, type.find(')') - type.find('(') - 1) : "";
   c.execute("UPDATE " + table + " SET " + temporary + " = " +
             (text ? "SUBSTRING(" + column + " FROM 1 FOR " + width + ")" : "CAST(" + column + " AS " + type + ")"));
+  c.commit();  // a structure change runs in a transaction of its own: the copied values first
   c.execute("ALTER TABLE " + table + " DROP " + column);
   c.execute("ALTER TABLE " + table + " ALTER " + temporary + " TO " + column);
   for (const std::string& index : indexes) c.execute("CREATE INDEX " + index + " ON " + table + " (" + column + ")");
@@ -89,6 +90,7 @@ void remake(db::Connection& c, const std::string& table, const std::string& colu
 }  // namespace
 
 void applyLayout(db::Connection& c, const Layout& layout, const std::string& monthTag) {
+  c.commit();  // the rows written so far, before the tables they are in change
   for (const ColumnChange& change : layout.changes) {
     std::string table = change.table;
     if (auto at = table.find("<MES>"); at != std::string::npos) table.replace(at, 5, monthTag);
