@@ -34,7 +34,7 @@ std::string reportSummary(const RunReport& report) {
       continue;
     }
     out += text::forDisplay(r.explanation) + "\n";
-    out += "    detalhe do banco de dados/database detail: " + text::forDisplay(r.reason) + "\n";
+    out += "    detalhe/detail: " + text::forDisplay(r.reason) + "\n";
   }
   if (!report.notKeptReason().empty())
     out += "  Nenhuma linha desta geração foi mantida / none of this run's rows were kept: " +

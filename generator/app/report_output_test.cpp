@@ -81,7 +81,7 @@ TEST(ReportOutput, ARefusalShowsItsExplanationAndTheDatabasesDetail) {
   const std::string summary = gen::reportSummary(r);
   EXPECT_NE(summary.find("  recusada/refused: SIMAP MATRICULA 000010: SIMAP, coluna NOMEMAE: o valor \"JOS\xC3\x89\" "
                          "tem 54 caracteres e a coluna aceita 40.\n"
-                         "    detalhe do banco de dados/database detail: string right truncation: expected length 40, "
+                         "    detalhe/detail: string right truncation: expected length 40, "
                          "actual 54\n"),
             std::string::npos)
       << summary;

@@ -77,7 +77,8 @@ std::optional<std::string> textTooLong(const TableShape& shape, const std::strin
     if (width == 0 || p.text.size() <= width) continue;
     return table + ", coluna " + columnOf(p) + ": o valor " + shownText(p.text) + " tem " +
            std::to_string(p.text.size()) + " caracteres e a coluna aceita " + std::to_string(width) +
-           ". Abrevie-o no cadastro da folha" + kRegenerate;
+           ". Corrija-o na folha com até " +
+           std::to_string(width) + " caracteres" + kRegenerate;
   }
   return std::nullopt;
 }

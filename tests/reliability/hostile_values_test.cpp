@@ -179,7 +179,7 @@ TEST(HostileValues, ReachTheSimTablesAndTheFileByteForByteOrAreReported) {
         EXPECT_NE(shown[0].find(": " + text::forDisplay(told)), std::string::npos) << shown[0];
         const std::size_t line = run.err.find(shown[0]);
         const std::size_t detail = run.err.find('\n', line) + 1;
-        const std::string detailLead = "    detalhe do banco de dados/database detail: ";
+        const std::string detailLead = "    detalhe/detail: ";
         EXPECT_EQ(run.err.compare(detail, detailLead.size(), detailLead), 0)
             << run.err.substr(line, 400);
       }
