@@ -74,9 +74,11 @@ std::optional<std::string> textTooLong(const TableShape& shape, const std::strin
       width = static_cast<std::size_t>(c->length);
     else if (!c && p.described.kind == db::ColumnKind::Text)
       width = p.described.length;
-    if (width == 0 || p.text.size() <= width) continue;
-    return table + ", coluna " + columnOf(p) + ": o valor " + shownText(p.text) + " tem " +
-           std::to_string(p.text.size()) + " caracteres e a coluna aceita " + std::to_string(width) +
+    // The database drops blanks past the column's end: only what is left can be too long.
+    const std::string value = text::trimRight(p.text);
+    if (width == 0 || value.size() <= width) continue;
+    return table + ", coluna " + columnOf(p) + ": o valor " + shownText(value) + " tem " +
+           std::to_string(value.size()) + " caracteres e a coluna aceita " + std::to_string(width) +
            ". Corrija-o na folha com até " +
            std::to_string(width) + " caracteres" + kRegenerate;
   }
@@ -238,7 +240,7 @@ std::string explainRefusal(TableCatalogue& catalogue, db::Connection& connection
   if (error.has(db::kConversion))
     if (auto told = wrongKind(table, parameters, error)) return *told;
   if (!error.isKeyViolation() && !tooLong && !tooLarge && !arithmetic) return general(table);
-  static const TableShape unknown;
+  const TableShape unknown;
   const TableShape* read = &unknown;
   try {
     read = &catalogue.shape(connection, table);

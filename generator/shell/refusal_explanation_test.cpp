@@ -64,6 +64,12 @@ TEST_P(RefusalExplanationTest, EachKindOfRefusalNamesWhatToFix) {
        [](db::Statement& s) { s.setText("PARNOME", "MARIA DAS GRA\xC7" "AS"); },
        {"SIMX, coluna NOME: o valor \"MARIA DAS GRA\xC3\x87" "AS\" tem 16 caracteres e a coluna aceita 10.",
         "Corrija-o na folha com até 10 caracteres e gere o mês de novo."}},
+      {"text too long in one column while another has blanks past its end",
+       [](db::Statement& s) {
+         s.setText("PARNOME", "ANA            ");
+         s.setText("PARCODE", "ABC  ");
+       },
+       {"SIMX, coluna CODE: o valor \"ABC\" tem 3 caracteres e a coluna aceita 2."}},
       {"number beyond what the storage holds",
        [](db::Statement& s) { s.setDouble("PARVALOR", 400.25); },
        {"SIMX, coluna VALOR: o valor 400,25 não cabe na coluna, que aceita até 4 dígitos, 2 depois da vírgula "
