@@ -116,9 +116,7 @@ void rethrow(const FbException& e) {
         codes.push_back(static_cast<long>(*v++));
         break;
       case isc_arg_string:
-      case isc_arg_interpreted:
-      case isc_arg_sql_state:
-        if (kind == isc_arg_string && *v) arguments.emplace_back(reinterpret_cast<const char*>(*v));
+        if (*v) arguments.emplace_back(reinterpret_cast<const char*>(*v));
         ++v;
         break;
       case isc_arg_cstring:

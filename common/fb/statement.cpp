@@ -140,7 +140,6 @@ DescribedType describedType(unsigned type, unsigned length, int scale) {
     case SQL_LONG:
     case SQL_INT64:
       d.kind = scale == 0 ? ColumnKind::Integer : ColumnKind::Number;
-      d.exact = true;
       break;
     case SQL_FLOAT:
     case SQL_DOUBLE:

@@ -32,7 +32,6 @@ struct DescribedType {
   ColumnKind kind = ColumnKind::Text;
   unsigned length = 0;  // bytes: a text's width; a number's storage (2, 4 or 8)
   int scale = 0;        // negative: digits after the point of an exact number
-  bool exact = false;   // SMALLINT, INTEGER, BIGINT, NUMERIC or DECIMAL
 };
 
 // A parameter as the statement last sent it, with its described place: read only
