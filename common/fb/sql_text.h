@@ -24,4 +24,9 @@ std::vector<std::string> words(std::string_view sql);
 // upper-cased; empty when the statement writes no single named table.
 std::string writtenTable(std::string_view sql);
 
+// Every table a statement writes: the one of writtenTable, or for an EXECUTE BLOCK the
+// tables its INSERT, UPDATE, DELETE and MERGE statements name. Empty when unknown
+// (a block that executes a procedure or another statement, or no named table).
+std::vector<std::string> writtenTables(std::string_view sql);
+
 }  // namespace db::sql

@@ -61,8 +61,11 @@ struct StatementState {
   std::vector<Param> params;  // by distinct name index
   std::vector<unsigned> paramOfPosition;
   std::vector<std::string> words;
-  std::string writtenTable;
+  std::vector<std::string> writtenTables;  // empty: unknown
   unsigned type = 0;  // isc_info_sql_stmt_*
+  // INSERT ... VALUES changes exactly one row when it succeeds: its count is known
+  // without asking the database (a round trip through a server).
+  bool oneRowInsert = false;
   IStatement* statement = nullptr;
 
   IMessageMetadata* inMeta = nullptr;
@@ -245,13 +248,15 @@ Statement::Statement(Connection& connection, std::string_view sql) : state_(std:
     }
   }
   s.words = sql::words(sql);
-  s.writtenTable = sql::writtenTable(sql);
+  s.writtenTables = sql::writtenTables(sql);
   ThrowStatusWrapper& st = s.conn->status.wrapper;
   try {
     s.statement = s.conn->attachment->prepare(&st, s.conn->transaction(), 0, positional.text.c_str(),
                                               static_cast<unsigned>(s.conn->dialect),
                                               IStatement::PREPARE_PREFETCH_METADATA);
     s.type = s.statement->getType(&st);
+    s.oneRowInsert = s.type == isc_info_sql_stmt_insert && !s.words.empty() && s.words.front() == "INSERT" &&
+                     std::find(s.words.begin(), s.words.end(), "SELECT") == s.words.end();
     s.readColumns();
   } catch (const FbException& e) {
     detail::rethrow(e);
@@ -306,6 +311,7 @@ long Statement::execute() {
   auto& s = *state_;
   s.closeCursor();
   const bool changesStructure = s.type == isc_info_sql_stmt_ddl;
+  s.conn->beforeUse(s.words);
   s.conn->prepareToUse(s.words, changesStructure);
   ThrowStatusWrapper& st = s.conn->status.wrapper;
   long affected = 0;
@@ -320,8 +326,10 @@ long Statement::execute() {
     }
     s.statement->execute(&st, tra, s.inMeta, s.inBuffer.data(), s.columns.empty() ? nullptr : s.outMeta,
                          s.columns.empty() ? nullptr : s.outBuffer.data());
-    if (s.type == isc_info_sql_stmt_insert || s.type == isc_info_sql_stmt_update ||
-        s.type == isc_info_sql_stmt_delete) {
+    if (s.oneRowInsert) {
+      affected = 1;
+    } else if (s.type == isc_info_sql_stmt_insert || s.type == isc_info_sql_stmt_update ||
+               s.type == isc_info_sql_stmt_delete) {
       affected = static_cast<long>(s.statement->getAffectedRecords(&st));
     }
   } catch (const FbException& e) {
@@ -331,7 +339,8 @@ long Statement::execute() {
     s.conn->noteWrite("");
     s.conn->commitRetaining();
   } else if (s.type != isc_info_sql_stmt_select) {
-    s.conn->noteWrite(s.writtenTable);
+    if (s.writtenTables.empty()) s.conn->noteWrite("");
+    for (const std::string& table : s.writtenTables) s.conn->noteWrite(table);
   }
   return affected;
 }
@@ -342,6 +351,7 @@ void Statement::open() {
   if (s.type != isc_info_sql_stmt_select && s.type != isc_info_sql_stmt_select_for_upd &&
       s.type != isc_info_sql_stmt_exec_procedure)
     throw Error("Statement returns no rows: " + s.sql);
+  s.conn->beforeUse(s.words);
   s.conn->prepareToUse(s.words, false);
   ThrowStatusWrapper& st = s.conn->status.wrapper;
   try {

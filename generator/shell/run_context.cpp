@@ -18,6 +18,7 @@ RunContext::RunContext(Arguments args, UserInterface& ui, paths::DriveMap drives
       files_(std::move(drives)) {}
 
 RunContext::~RunContext() {
+  held_.drop();  // rows never flushed were never committed either
   // Statements first: they belong to the connections.
   payrollStatements_.clear();
   simStatements_.clear();
@@ -49,6 +50,7 @@ db::ConnectParams RunContext::params() const {
 }
 
 void RunContext::connect() {
+  held_.drop();
   payrollStatements_.clear();
   simStatements_.clear();
   sim_.reset();
@@ -57,6 +59,10 @@ void RunContext::connect() {
   payroll_ = std::make_unique<db::Connection>(db::Connection::attach(p));
   sim_ = std::make_unique<db::Connection>(db::Connection::attach(p));
   db::Connection::shareVisibility(*payroll_, *sim_);
+  // Held rows reach the database before any statement that could see their table.
+  auto flushHeld = [this](const std::vector<std::string>& words) { held_.flushIfNamed(words); };
+  payroll_->setBeforeUse(flushHeld);
+  sim_->setBeforeUse(flushHeld);
 }
 
 db::Connection& RunContext::connectionOrReconnect(std::unique_ptr<db::Connection>& slot) {
@@ -82,15 +88,17 @@ db::Statement& RunContext::simStatement(const std::string& sql) {
 }
 
 void RunContext::commitAll() {
+  held_.flush();
   if (payroll_) payroll_->commit();
   if (sim_) sim_->commit();
 }
 
-bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject) {
+bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject,
+               long place) {
   try {
     statement.execute();
   } catch (const db::Error& e) {
-    ctx.report.refused(table, e.isKeyViolation(), subject, e.what());
+    ctx.report.refusedAt(place ? place : ctx.report.nextPlace(), table, e.isKeyViolation(), subject, e.what());
     return false;
   }
   ctx.report.written(table);

@@ -16,6 +16,7 @@
 #include "connection.h"
 #include "drive_map.h"
 #include "files.h"
+#include "held_inserts.h"
 #include "memory_table.h"
 #include "run_report.h"
 #include "statement.h"
@@ -88,8 +89,12 @@ class RunContext {
   db::Statement& payrollStatement(const std::string& sql);
   db::Statement& simStatement(const std::string& sql);
 
-  // Makes everything written so far durable (at the end of a run and at a stop).
+  // Makes everything written so far durable (at the end of a run and at a stop),
+  // held rows first.
   void commitAll();
+
+  // The rows of the busiest SIM tables held back and sent many per round trip.
+  HeldInserts& heldInserts() { return held_; }
 
   // The accounting file PathDBsFile + keyFileSIM + extension, as a Windows path text.
   std::string accountingFile(const std::string& extension) const { return pathDBsFile + keyFileSIM + extension; }
@@ -129,13 +134,16 @@ class RunContext {
   std::unique_ptr<db::Connection> sim_;
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> payrollStatements_;
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> simStatements_;
+  HeldInserts held_{*this};
 };
 
 // Runs an insert (or any single-row write) whose refusal the rules drop without a
 // message: true when the row was stored. Either way the run's report counts it:
 // written, refused by a key, or refused for another reason with subject and the
-// database's message. Errors that are not the database's propagate.
-bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject);
+// database's message. Errors that are not the database's propagate. place: the row's
+// place in the report's order when it was taken earlier (a held row), 0 for now.
+bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject,
+               long place = 0);
 
 // The table name base + suffix, for a suffix of letters and digits only (empty
 // allowed). Any other suffix would change the statement's meaning: it is refused

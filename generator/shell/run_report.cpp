@@ -1,14 +1,23 @@
 #include "run_report.h"
 
+#include <algorithm>
+
 namespace gen {
 
 void RunReport::refused(const std::string& table, bool byKey, std::string subject, std::string reason) {
+  refusedAt(nextPlace(), table, byKey, std::move(subject), std::move(reason));
+}
+
+void RunReport::refusedAt(long place, const std::string& table, bool byKey, std::string subject,
+                          std::string reason) {
   if (byKey) {
     counts_[table].refusedByKey++;
     return;
   }
   counts_[table].refusedOther++;
-  refusals_.push_back({table, std::move(subject), std::move(reason)});
+  const auto at = std::upper_bound(placeOf_.begin(), placeOf_.end(), place) - placeOf_.begin();
+  refusals_.insert(refusals_.begin() + at, {table, std::move(subject), std::move(reason)});
+  placeOf_.insert(placeOf_.begin() + at, place);
 }
 
 }  // namespace gen

@@ -28,12 +28,20 @@ class RunReport {
   void summed(const std::string& table) { counts_[table].summed++; }
   void refused(const std::string& table, bool byKey, std::string subject, std::string reason);
 
+  // A row's place in the run's order of attempts. A row held back takes its place
+  // when it is queued and reports its refusal later with refusedAt: the list of
+  // refusals stays in the order the rows were attempted.
+  long nextPlace() { return ++places_; }
+  void refusedAt(long place, const std::string& table, bool byKey, std::string subject, std::string reason);
+
   const std::map<std::string, TableCounts>& counts() const { return counts_; }
   const std::vector<Refusal>& refusals() const { return refusals_; }
 
  private:
   std::map<std::string, TableCounts> counts_;
   std::vector<Refusal> refusals_;
+  std::vector<long> placeOf_;  // beside refusals_, ascending
+  long places_ = 0;
 };
 
 }  // namespace gen
