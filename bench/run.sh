@@ -101,8 +101,12 @@ fi
 
 # ---- the Release build ------------------------------------------------------------
 echo "== Release build in $build"
-cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZANTRO_TESTS=OFF -DZANTRO_SKIP_DIRS=updater >"$work/cmake.log" 2>&1 ||
-  { cat "$work/cmake.log" >&2; die "cmake failed"; }
+# A build folder that is configured already is reused as it is (say so in the results
+# when it is not a Release build).
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZANTRO_TESTS=OFF -DZANTRO_SKIP_DIRS=updater >"$work/cmake.log" 2>&1 ||
+    { cat "$work/cmake.log" >&2; die "cmake failed"; }
+fi
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target tovrane sample-body write-limit delay-relay >"$work/build.log" 2>&1 ||
   { tail -n 40 "$work/build.log" >&2; die "the build failed (log: $work/build.log)"; }
 readonly TOVRANE=$build/bin/tovrane SAMPLE=$build/bin/sample-body WRITE_LIMIT=$build/bin/write-limit

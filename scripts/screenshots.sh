@@ -4,19 +4,21 @@
 #   tovrane-window.png   the generator on a sample body, as the screen shows it (title bar)
 #   tovrane-before.png   the generator's own picture of its window once started up
 #   tovrane-after.png    the same when the run has finished (the button clicked for real)
+#   tovrane-check.png    the generator's message when the month's check found problems
+#   check-report.png     the check's page, rendered by a headless browser (chromium)
 #   kelvast-update.png   the updater on a demo workstation, while it finishes an update
 #
 #   scripts/screenshots.sh [OUTPUT_FOLDER]      (default docs/screenshots)
 # Programs are taken from ZANTRO_BIN (default build/bin; built when missing there).
-# Needs: xvfb xdotool imagemagick openbox (apt-get install them) and isql-fb.
+# Needs: xvfb xdotool imagemagick openbox chromium (apt-get install them) and isql-fb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-docs/screenshots}")"
 bin="$(realpath -m "${ZANTRO_BIN:-build/bin}")"
 
-for tool in Xvfb xdotool import openbox isql-fb; do
+for tool in Xvfb xdotool import openbox isql-fb chromium; do
   command -v "$tool" >/dev/null || {
-    echo "screenshots: $tool missing (apt-get install xvfb xdotool imagemagick openbox firebird3.0-utils)" >&2
+    echo "screenshots: $tool missing (apt-get install xvfb xdotool imagemagick openbox chromium firebird3.0-utils)" >&2
     exit 1
   }
 done
@@ -83,12 +85,29 @@ sleep 0.5
 import -frame -window "$win" "$out/tovrane-window.png"
 # "Iniciar geração": 161 x 50 at (119, 170) of the progress group, which sits at (10, 66).
 xdotool mousemove --window "$win" $((10 + 119 + 80)) $((66 + 170 + 25)) click 1
+# The sample body plants faults the run refuses: the month's check finds them, and the
+# window says how many and where their page is before it closes.
+box="$(timeout 120 xdotool search --sync --onlyvisible --name '^Tovrane$' | head -n 1)"
+[ -n "$box" ] || fail "the generator showed no message of the month's check"
+sleep 0.5
+import -frame -window "$box" "$out/tovrane-check.png"
+xdotool key --window "$box" Return 2>/dev/null || xdotool key Return
 wait_for 120 ended "$generator" || fail "the generator's run did not end within two minutes"
 wait "$generator" || fail "the generator ended with status $?"
 grep -q '"outcome": "completed"' "$work/report.json" || fail "the generator's run did not complete"
 [ -s "$work/tovrane-after.png" ] || fail "the generator kept no picture after the run"
 cp "$work/tovrane-before.png" "$out/tovrane-before.png"
 cp "$work/tovrane-after.png" "$out/tovrane-after.png"
+
+# ---- The check's page, as a browser shows it -------------------------------------
+# The window saved it beside the database; a fresh browser profile, nothing fetched.
+page="$work/body/verificacao-SIM-202401.html"
+[ -s "$page" ] || fail "the month's check left no page at $page"
+timeout 60 chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --user-data-dir="$work/chromium" --hide-scrollbars \
+  --window-size=900,1300 --screenshot="$out/check-report.png" "file://$page" >"$work/chromium.log" 2>&1 ||
+  fail "chromium did not render the check's page (see $work/chromium.log)"
+[ -s "$out/check-report.png" ] || fail "chromium kept no picture of the check's page"
 
 # ---- The updater on a demo workstation -------------------------------------------
 # Drive C: is a symbolic link to a plain folder, because the database engine reads

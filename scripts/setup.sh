@@ -8,7 +8,9 @@ packages=(
   build-essential cmake pkg-config
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   qt6-base-dev libgl-dev
+  nlohmann-json3-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libxml2-dev
   xvfb xauth
   "$@"
 )

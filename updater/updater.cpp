@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "database_location.h"
 #include "error.h"
@@ -278,12 +279,30 @@ void Updater::carryOut(const VersionLine& line) {
 }
 
 void Updater::copy(const std::string& source, const std::string& destination, bool replace) {
+  // A line whose source and destination name one file (the same text in capitals, or
+  // two names the folders' case-blind matching or a link join) finds the file already
+  // where it belongs: copying it onto itself and deleting the source would delete its
+  // only copy. The line counts as done and the file stays.
+  if (sameFile(source, destination)) {
+    addLog("Origem e destino são o mesmo arquivo, mantido: " + destination);
+    return;
+  }
   try {
     copyFileSafely(drives_, source, destination, replace);
   } catch (const paths::PathError& e) {
     return copyFailed(source, destination, e.what());
   }
   deleteQuietly(source);
+}
+
+bool Updater::sameFile(const std::string& source, const std::string& destination) const {
+  try {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(drives_.resolve(source), drives_.resolve(destination), ec);
+    return !ec && same;
+  } catch (const paths::PathError&) {
+    return false;  // a path that cannot be resolved is not an existing file: the copy reports it
+  }
 }
 
 void Updater::copyFailed(const std::string& source, const std::string& destination, std::string_view reason) {

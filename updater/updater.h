@@ -106,6 +106,8 @@ class Updater {
   void carryOut(const VersionLine& line);
   void copy(const std::string& source, const std::string& destination, bool replace);
   void copyFailed(const std::string& source, const std::string& destination, std::string_view reason);
+  // Whether both paths name one existing file.
+  bool sameFile(const std::string& source, const std::string& destination) const;
   void deleteFilesIn(const std::string& folder, std::string_view pattern);
   void deleteQuietly(const std::string& path);
   void startSibling();

@@ -287,6 +287,37 @@ TEST_F(UpdateTest, CopyIfMissingLeavesAnExistingDestinationAndItsSource) {
   EXPECT_FALSE(w.exists(w.releaseFolder + "2503-B.VER"));
 }
 
+TEST_F(UpdateTest, ALineWhoseSourceIsItsDestinationNeverDeletesTheFile) {
+  // Both paths are the base folder and the column in capitals: one file. Copying it
+  // onto itself and deleting the source would lose its only copy.
+  struct Case {
+    const char* name;
+    char action;
+    const char* source;
+    const char* destination;
+  } cases[] = {
+      {"same text", 'S', "\\EML\\UNICO.DAT", "\\EML\\UNICO.DAT"},
+      {"same text in another case", 'S', "\\EML\\UNICO.DAT", "\\eml\\unico.dat"},
+      {"copy only when missing", 'C', "\\EML\\UNICO.DAT", "\\eml\\unico.dat"},
+  };
+  for (const Case& c : cases) {
+    Workstation ws(Place::Network);
+    ws.createDatabase("2503-A");
+    ws.write(ws.base + "\\EML\\UNICO.DAT", "the only copy");
+    ws.write(ws.base + "\\EML\\B.TXT", "b");
+    ws.write(ws.releaseFolder + "2503-B.VER", versionLine(c.action, c.source, c.destination) +
+                                                  versionLine('S', "\\EML\\B.TXT", "\\EXE\\B.TXT"));
+    auto up = ws.updater();
+    ASSERT_TRUE(up->create()) << c.name;
+    EXPECT_EQ(up->activate(), RunResult::Completed) << c.name;
+    ASSERT_TRUE(ws.exists(ws.base + "\\EML\\UNICO.DAT")) << c.name;
+    EXPECT_EQ(ws.read(ws.base + "\\EML\\UNICO.DAT"), "the only copy") << c.name;
+    EXPECT_EQ(ws.read(ws.base + "\\EXE\\B.TXT"), "b") << c.name << ": the other lines are carried out";
+    EXPECT_TRUE(ws.view.messages.empty()) << c.name << ": " << ::testing::PrintToString(ws.view.messageTexts());
+    EXPECT_FALSE(ws.exists(ws.releaseFolder + "2503-B.VER")) << c.name;
+  }
+}
+
 TEST_F(UpdateTest, AMissingSourceIsSkippedSilently) {
   waiting("2503-B.VER", versionLine('S', "\\EML\\GONE.TXT", "\\EXE\\GONE.TXT"));
   EXPECT_EQ(run(), RunResult::Completed);

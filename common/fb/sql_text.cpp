@@ -60,6 +60,7 @@ Positional toPositional(std::string_view sql) {
   const bool block = leading.size() >= 2 && leading[0] == "EXECUTE" && leading[1] == "BLOCK";
   bool inBody = false;
   int depth = 0;
+  bool inCondition = false;  // a WHERE, ON or HAVING came before
   scan(sql, [&](std::size_t i) -> std::size_t {
     if (inBody) return sql.size();
     if (sql[i] == '(') ++depth;
@@ -68,15 +69,19 @@ Positional toPositional(std::string_view sql) {
       std::size_t j = i + 1;
       while (j < sql.size() && isWordChar(sql[j])) ++j;
       out.text.append(sql.substr(copied, i - copied));
+      out.offsets.push_back(out.text.size());
       out.text.push_back('?');
       out.names.push_back(text::asciiUpper(sql.substr(i + 1, j - i - 1)));
+      out.lookups.push_back(inCondition);
       copied = j;
       return j;
     }
     if (isWordChar(sql[i])) {  // skip whole words so "a:b" inside a name cannot start a parameter
       std::size_t j = i;
       while (j < sql.size() && isWordChar(sql[j])) ++j;
-      if (block && depth == 0 && j - i == 2 && text::asciiUpper(sql.substr(i, 2)) == "AS") inBody = true;
+      const std::string word = text::asciiUpper(sql.substr(i, j - i));
+      if (block && depth == 0 && word == "AS") inBody = true;
+      if (word == "WHERE" || word == "ON" || word == "HAVING") inCondition = true;
       return j;
     }
     return i + 1;

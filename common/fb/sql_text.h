@@ -10,9 +10,15 @@ namespace db::sql {
 // A statement with named parameters (":NAME") rewritten to positional ones ("?").
 // Names are upper-cased; a name that appears twice has two positions. Quoted texts
 // (single or double quotes) and comments are left alone.
+//
+// A parameter is a look-up when it stands after a WHERE, ON or HAVING of the text
+// (a condition that compares it with a column), not a value that a statement writes
+// (INSERT values, the SET of an UPDATE before its WHERE) or selects.
 struct Positional {
   std::string text;
-  std::vector<std::string> names;  // one entry per "?", in order
+  std::vector<std::string> names;    // one entry per "?", in order
+  std::vector<std::size_t> offsets;  // where each "?" stands in text
+  std::vector<bool> lookups;         // per "?": a look-up (see above)
 };
 Positional toPositional(std::string_view sql);
 

@@ -33,6 +33,22 @@ TEST(SqlText, NamedParametersBecomePositional) {
   }
 }
 
+TEST(SqlText, ParametersAfterAConditionAreLookups) {
+  struct Case {
+    const char* sql;
+    std::vector<bool> lookups;
+  } cases[] = {
+      {"insert into T (A, B) values (:A, :B)", {false, false}},
+      {"update T set A = :A where B = :B and C = :C", {false, true, true}},
+      {"select :X from T where a = :Y", {false, true}},
+      {"select * from T join U on (U.A = :A)", {true}},
+      {"delete from T where A = :A", {true}},
+      {"select 'where' from T where A = :A", {true}},
+      {"update T set A = :A -- where\n", {false}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toPositional(c.sql).lookups, c.lookups) << c.sql;
+}
+
 TEST(SqlText, WrittenTableAndWords) {
   EXPECT_EQ(db::sql::writtenTable("INSERT INTO SIMAP (AM) VALUES (:PARAM)"), "SIMAP");
   EXPECT_EQ(db::sql::writtenTable("  update BENEFICIO set X = \"T\""), "BENEFICIO");

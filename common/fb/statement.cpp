@@ -68,6 +68,16 @@ struct StatementState {
   bool oneRowInsert = false;
   IStatement* statement = nullptr;
 
+  // Look-ups compare as quoted text would: a text longer than the column it is
+  // compared with matches nothing instead of raising "string right truncation". A
+  // look-up whose value is longer than the type the database gave it runs on a variant
+  // of the statement where that parameter is CAST to a text wide enough.
+  std::string positionalText;
+  std::vector<std::size_t> offsets;    // of each "?" in positionalText
+  std::vector<unsigned> lookupLimit;   // per position: the described text length of a look-up, 0 otherwise
+  IStatement* widened = nullptr;       // the variant last needed, or null
+  std::vector<unsigned> widenedWidths;  // its width per position (0: not cast)
+
   IMessageMetadata* inMeta = nullptr;
   InputShape inShape;
   std::vector<std::pair<unsigned, unsigned>> inOffsets;  // value and null offsets by position
@@ -80,18 +90,24 @@ struct StatementState {
   bool onRow = false;
 
   ~StatementState() {
-    ThrowStatusWrapper& st = conn->status.wrapper;
     closeCursor();
-    if (statement) {
-      try {
-        statement->free(&st);
-      } catch (const FbException&) {
-        statement->release();
-      }
-    }
+    freeStatement(widened);
+    freeStatement(statement);
     if (inMeta) inMeta->release();
     if (outMeta) outMeta->release();
   }
+
+  void freeStatement(IStatement*& which) noexcept {
+    if (!which) return;
+    try {
+      which->free(&conn->status.wrapper);
+    } catch (const FbException&) {
+      which->release();
+    }
+    which = nullptr;
+  }
+
+  IStatement* statementForValues();
 
   void closeCursor() noexcept {
     onRow = false;
@@ -203,6 +219,64 @@ void StatementState::buildInput() {
   }
 }
 
+// Widths of the look-ups whose text is longer than the type the database described
+// for them (rounded up, so that a few variants serve every length); empty when none is.
+std::vector<unsigned> overlongWidths(const StatementState& s) {
+  std::vector<unsigned> widths;
+  for (unsigned pos = 0; pos < s.lookupLimit.size(); ++pos) {
+    const Param& p = s.params[s.paramOfPosition[pos]];
+    if (s.lookupLimit[pos] == 0 || p.kind != Param::Kind::Text || p.textValue.size() <= s.lookupLimit[pos]) continue;
+    if (widths.empty()) widths.assign(s.lookupLimit.size(), 0);
+    unsigned width = 64;
+    while (width < p.textValue.size()) width *= 2;
+    widths[pos] = std::min(width, 32765u);
+  }
+  return widths;
+}
+
+// Whether two statements give rows of the same shape.
+bool sameOutput(IMessageMetadata* a, IMessageMetadata* b, ThrowStatusWrapper& st) {
+  if (a->getCount(&st) != b->getCount(&st) || a->getMessageLength(&st) != b->getMessageLength(&st)) return false;
+  for (unsigned i = 0; i < a->getCount(&st); ++i)
+    if (a->getType(&st, i) != b->getType(&st, i) || a->getOffset(&st, i) != b->getOffset(&st, i)) return false;
+  return true;
+}
+
+IStatement* StatementState::statementForValues() {
+  std::vector<unsigned> widths = overlongWidths(*this);
+  if (widths.empty()) return statement;
+  if (widened && widths == widenedWidths) return widened;
+  freeStatement(widened);
+  std::string text;
+  std::size_t copied = 0;
+  for (unsigned pos = 0; pos < offsets.size(); ++pos) {
+    if (widths[pos] == 0) continue;
+    text.append(positionalText, copied, offsets[pos] - copied);
+    text += "CAST(? AS VARCHAR(" + std::to_string(widths[pos]) + "))";
+    copied = offsets[pos] + 1;
+  }
+  text.append(positionalText, copied, std::string::npos);
+  ThrowStatusWrapper& st = conn->status.wrapper;
+  IStatement* variant =
+      conn->attachment->prepare(&st, conn->transaction(), 0, text.c_str(), static_cast<unsigned>(conn->dialect),
+                                IStatement::PREPARE_PREFETCH_METADATA);
+  IMessageMetadata* variantOut = nullptr;
+  bool usable = false;
+  try {
+    variantOut = variant->getOutputMetadata(&st);
+    usable = sameOutput(outMeta, variantOut, st);
+  } catch (const FbException&) {
+  }
+  if (variantOut) variantOut->release();
+  if (!usable) {  // a cast that would change the rows: keep the statement as written
+    freeStatement(variant);
+    return statement;
+  }
+  widened = variant;
+  widenedWidths = std::move(widths);
+  return widened;
+}
+
 void StatementState::readColumns() {
   ThrowStatusWrapper& st = conn->status.wrapper;
   outMeta = statement->getOutputMetadata(&st);
@@ -258,6 +332,16 @@ Statement::Statement(Connection& connection, std::string_view sql) : state_(std:
     s.oneRowInsert = s.type == isc_info_sql_stmt_insert && !s.words.empty() && s.words.front() == "INSERT" &&
                      std::find(s.words.begin(), s.words.end(), "SELECT") == s.words.end();
     s.readColumns();
+    s.positionalText = std::move(positional.text);
+    s.offsets = std::move(positional.offsets);
+    s.lookupLimit.assign(s.positionNames.size(), 0);
+    IMessageMetadata* described = s.statement->getInputMetadata(&st);
+    for (unsigned pos = 0; pos < s.positionNames.size() && pos < described->getCount(&st); ++pos) {
+      const unsigned type = described->getType(&st, pos) & ~1u;
+      if (positional.lookups[pos] && (type == SQL_TEXT || type == SQL_VARYING))
+        s.lookupLimit[pos] = described->getLength(&st, pos);
+    }
+    described->release();
   } catch (const FbException& e) {
     detail::rethrow(e);
   }
@@ -318,19 +402,20 @@ long Statement::execute() {
   try {
     s.buildInput();
     ITransaction* tra = s.conn->transaction();
+    IStatement* statement = s.statementForValues();
     if (s.type == isc_info_sql_stmt_select || s.type == isc_info_sql_stmt_select_for_upd) {
       // A select run for its effect only: open and close.
-      IResultSet* rs = s.statement->openCursor(&st, tra, s.inMeta, s.inBuffer.data(), s.outMeta, 0);
+      IResultSet* rs = statement->openCursor(&st, tra, s.inMeta, s.inBuffer.data(), s.outMeta, 0);
       rs->close(&st);
       return 0;
     }
-    s.statement->execute(&st, tra, s.inMeta, s.inBuffer.data(), s.columns.empty() ? nullptr : s.outMeta,
-                         s.columns.empty() ? nullptr : s.outBuffer.data());
+    statement->execute(&st, tra, s.inMeta, s.inBuffer.data(), s.columns.empty() ? nullptr : s.outMeta,
+                       s.columns.empty() ? nullptr : s.outBuffer.data());
     if (s.oneRowInsert) {
       affected = 1;
     } else if (s.type == isc_info_sql_stmt_insert || s.type == isc_info_sql_stmt_update ||
                s.type == isc_info_sql_stmt_delete) {
-      affected = static_cast<long>(s.statement->getAffectedRecords(&st));
+      affected = static_cast<long>(statement->getAffectedRecords(&st));
     }
   } catch (const FbException& e) {
     detail::rethrow(e);
@@ -356,7 +441,7 @@ void Statement::open() {
   ThrowStatusWrapper& st = s.conn->status.wrapper;
   try {
     s.buildInput();
-    s.cursor = s.statement->openCursor(&st, s.conn->transaction(), s.inMeta, s.inBuffer.data(), s.outMeta, 0);
+    s.cursor = s.statementForValues()->openCursor(&st, s.conn->transaction(), s.inMeta, s.inBuffer.data(), s.outMeta, 0);
   } catch (const FbException& e) {
     detail::rethrow(e);
   }

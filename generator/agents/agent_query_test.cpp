@@ -186,3 +186,48 @@ TEST(AgentWalk, CharPaddedRegistrationsAndCodes) {
   EXPECT_EQ(valueOf(rows[0], "FRMINGRESS"), "2");
   EXPECT_EQ(body.context().simApParses.at(0).matricula, "7     ");
 }
+
+// A personnel table of an older layout may lack a column. Each column fails where the
+// rules read it: in the steps before the AP row the run stops with the message that
+// names it; among the AP row's values the agent's AP row is dropped (and reported),
+// its key entry and its termination row still made, and the run goes on.
+TEST(AgentWalk, AMissingColumnFailsWhereTheRuleReadsIt) {
+  struct Case {
+    const char* column;
+    bool stops;    // the run stops with the column's name
+    bool apRows;   // AP rows written
+  } cases[] = {
+      {"ESTRANGEIRO", false, false},  // read while the AP values are set
+      {"NOMEPAI", false, false},
+      {"HORTRAB", true, false},       // weekly hours: a step before the AP row
+      {"CLASSE", false, true},        // read only when no hours are found before it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    AgentsBody body;
+    body.addAgent("000001");
+    body.addAgent("000002");
+    body.insert("RVQ017", {{"MATRICULA", s("000002")}, {"CODFOL", s("22")}, {"ANOREF", s("2024")},
+                           {"MESREF", s("01")}});
+    body.setup().execute(std::string("alter table RVQ001JAN drop ") + c.column);
+    body.database().commit();
+    if (c.stops) {
+      try {
+        body.run();
+        ADD_FAILURE() << "the run went on";
+      } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(c.column), std::string::npos) << e.what();
+      }
+      for (const auto& m : body.ui().messages) EXPECT_EQ(m.text.find("< AP >"), std::string::npos) << m.text;
+      continue;
+    }
+    ASSERT_TRUE(body.run());
+    EXPECT_EQ(filedRegistrations(body).size(), c.apRows ? 2u : 0u);
+    EXPECT_EQ(body.rows("select * from SIMDS").size(), 1u) << "the termination row is still written";
+    EXPECT_EQ(body.context().simApParses.size(), 3u) << "one entry per agent, a second after the DS row";
+    if (!c.apRows) {
+      ASSERT_EQ(body.context().report.refusals().size(), 2u);
+      EXPECT_NE(body.context().report.refusals()[0].reason.find(c.column), std::string::npos);
+    }
+  }
+}

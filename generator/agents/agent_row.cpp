@@ -27,11 +27,11 @@ std::string cleanName(const std::string& name) { return text::trim(stripChars(na
 // "R street,BA district,CD/UF city/state,CEP postcode", cut to 200; NULL when any part
 // is blank.
 std::optional<std::string> address(const AgentRecord& a) {
-  const std::string street = text::trim(a.endereco.substr(0, 30));
-  const std::string district = text::trim(a.bairro);
-  const std::string city = text::trim(a.cidade);
-  const std::string state = text::trim(a.uf);
-  const std::string postcode = text::trim(a.cep);
+  const std::string street = text::trim(a.endereco.get().substr(0, 30));
+  const std::string district = text::trim(a.bairro.get());
+  const std::string city = text::trim(a.cidade.get());
+  const std::string state = text::trim(a.uf.get());
+  const std::string postcode = text::trim(a.cep.get());
   for (const std::string* part : {&street, &district, &city, &state, &postcode})
     if (text::isBlank(*part)) return std::nullopt;
   auto clean = [](const std::string& part) { return text::trim(stripChars(part, kNameMarks)); };
@@ -54,10 +54,10 @@ std::string civilStatus(const std::string& estCivil) {
 
 SimapValues agentRowValues(RunContext& ctx, const AgentRecord& a, const AgentKey& key, const PositionCodes& position,
                            const std::string& weeklyHours) {
-  const bool courtPis = text::trim(a.tribunal) == "S";
-  const bool foreigner = a.estrangeiro == "T";
+  const bool courtPis = text::trim(a.tribunal.get()) == "S";
+  const bool foreigner = a.estrangeiro.get() == "T";
   std::string group = position.group;
-  if (groupTurnsOnTermination(group) && hasTermination(ctx, a.matricula)) group = "56";
+  if (groupTurnsOnTermination(group) && hasTermination(ctx, a.matricula.get())) group = "56";
 
   SimapValues v;
   auto set = [&v](std::string_view column, std::optional<std::string> value) { v[simapColumn(column)] = std::move(value); };
@@ -68,40 +68,40 @@ SimapValues agentRowValues(RunContext& ctx, const AgentRecord& a, const AgentKey
   set("CDORGAO", key.cdorgao);
   set("CDUNIDADE", key.cdunidade);
   set("CDCPFAGENT", key.cdcpfagent);
-  set("PISPASEP", courtPis ? std::string() : foreigner ? std::string("99999999999") : a.pisPasep);
-  set("TIPOPISPASEP", courtPis ? std::string("3") : a.fecFolha);
+  set("PISPASEP", courtPis ? std::string() : foreigner ? std::string("99999999999") : a.pisPasep.get());
+  set("TIPOPISPASEP", courtPis ? std::string("3") : a.fecFolha.get());
   set("FRMINGRESS", key.frmingress);
   set("TIPOVINCUL", key.tipovincul);
   set("NUEXPENOME", key.nuexpenome);
-  set("TPEXPENOME", codeLetter("ADPC", a.tipDecreto));
-  set("DTEXPENOME", dateText(a.dtDecreto));
-  set("TIPOAMPARO", codeLetter("MEFJGC", a.tipAmparo));
-  set("NUMEAMPARO", text::trim(a.numAmparo.substr(0, 10)));
-  set("DATAAMPARO", dateText(a.datAmparo));
-  set("DTPBAMPARO", dateText(a.pubAmparo));
-  set("DTPOSSE", a.dtPosse ? dateText(a.dtPosse) : dateText(a.dtAdmissao));
-  set("MATRMUNICI", a.matricula);
+  set("TPEXPENOME", codeLetter("ADPC", a.tipDecreto.get()));
+  set("DTEXPENOME", dateText(a.dtDecreto.get()));
+  set("TIPOAMPARO", codeLetter("MEFJGC", a.tipAmparo.get()));
+  set("NUMEAMPARO", text::trim(a.numAmparo.get().substr(0, 10)));
+  set("DATAAMPARO", dateText(a.datAmparo.get()));
+  set("DTPBAMPARO", dateText(a.pubAmparo.get()));
+  set("DTPOSSE", a.dtPosse.get() ? dateText(a.dtPosse.get()) : dateText(a.dtAdmissao.get()));
+  set("MATRMUNICI", a.matricula.get());
   set("SITUAFUNCI", key.situacao);
   set("REGIMEJURI", key.regimeJuridico);
   set("REGIMEPREV", key.regimePrevidencia);
   set("CODCBO", position.occupation.substr(0, 6));
   set("CDCARGAGEN", group);
   set("CARHORSEMA", twoDigits(weeklyHours, "40"));
-  set("NUIDENTAGE", a.identidade.substr(0, 13));
-  set("SGORGEXAGE", text::trim(a.orgaoIdent));
-  set("TITELEIAGE", foreigner ? std::string("99999999999999") : text::trim(a.titEleitor) + " ");
-  set("STCIVILAGE", civilStatus(a.estCivil));
-  set("GRINSTRAGE", a.grInstr == "A" || a.grInstr == "B" || a.grInstr == "C" ? std::string("9") : text::trim(a.grInstr));
-  set("SEXOAGENTE", text::trim(a.sexo));
-  set("NOMEAGENTE", cleanName(a.nome).substr(0, 40));
-  set("NOMEMAE", cleanName(a.nomeMae));
-  set("NOMEPAI", cleanName(a.nomePai));
+  set("NUIDENTAGE", a.identidade.get().substr(0, 13));
+  set("SGORGEXAGE", text::trim(a.orgaoIdent.get()));
+  set("TITELEIAGE", foreigner ? std::string("99999999999999") : text::trim(a.titEleitor.get()) + " ");
+  set("STCIVILAGE", civilStatus(a.estCivil.get()));
+  set("GRINSTRAGE", a.grInstr.get() == "A" || a.grInstr.get() == "B" || a.grInstr.get() == "C" ? std::string("9") : text::trim(a.grInstr.get()));
+  set("SEXOAGENTE", text::trim(a.sexo.get()));
+  set("NOMEAGENTE", cleanName(a.nome.get()).substr(0, 40));
+  set("NOMEMAE", cleanName(a.nomeMae.get()));
+  set("NOMEPAI", cleanName(a.nomePai.get()));
   set("ENDEREAGEN", address(a));
-  set("FONEAGENTE", phone(a.fone, ctx.args().defaultPhone()));
-  set("DTNASCAGEN", dateText(a.dtNasc));
-  set("NUMDEP", a.numDepSf ? twoDigits(*a.numDepSf) : std::string("00"));
+  set("FONEAGENTE", phone(a.fone.get(), ctx.args().defaultPhone()));
+  set("DTNASCAGEN", dateText(a.dtNasc.get()));
+  set("NUMDEP", a.numDepSf.get() ? twoDigits(*a.numDepSf.get()) : std::string("00"));
   set("DTREFDOC", key.am);
-  set("NOMECARGO", a.nomeCargo);
+  set("NOMECARGO", a.nomeCargo.get());
   return v;
 }
 
@@ -109,7 +109,7 @@ SimapValues agentRowValues(RunContext& ctx, const AgentRecord& a, const AgentKey
 
 bool writeAgentRow(RunContext& ctx, const AgentRecord& agent, const AgentKey& key, const PositionCodes& position,
                    const std::string& weeklyHours) {
-  const std::string subject = "MATRICULA " + agent.matricula + " CPF " + agent.cpf;
+  const std::string subject = "MATRICULA " + agent.matricula.get() + " CPF " + agent.cpf.get();
   SimapValues values;
   try {
     values = agentRowValues(ctx, agent, key, position, weeklyHours);

@@ -70,9 +70,10 @@ std::string agentCountText(const std::string& suffix) {
 }
 
 AgentSource::AgentSource(db::Statement statement) : query_(std::move(statement)) {
-  for (const char* name : kTextColumns) columns_.push_back(query_.column(name));
-  for (const char* name : kDateColumns) columns_.push_back(query_.column(name));
-  columns_.push_back(query_.column("NUMDEPSF"));
+  // Looked up once; a missing one fails where a rule reads it (AgentRecord).
+  for (const char* name : kTextColumns) columns_.emplace_back(query_, name);
+  for (const char* name : kDateColumns) columns_.emplace_back(query_, name);
+  columns_.emplace_back(query_, "NUMDEPSF");
 }
 
 AgentSource AgentSource::open(RunContext& ctx, const std::string& suffix) {
@@ -98,7 +99,7 @@ AgentSource AgentSource::open(RunContext& ctx, const std::string& suffix) {
 
 AgentRecord AgentSource::current() const {
   AgentRecord a;
-  std::string* texts[] = {&a.cdSecreta,  &a.cdSetor,    &a.cpf,        &a.sistema,   &a.numDecreto, &a.funcao,
+  db::ColumnValue<std::string>* texts[] = {&a.cdSecreta,  &a.cdSetor,    &a.cpf,        &a.sistema,   &a.numDecreto, &a.funcao,
                           &a.classe,     &a.nivel,      &a.horTrab,    &a.tribunal,  &a.estrangeiro,
                           &a.pisPasep,   &a.fecFolha,   &a.tipDecreto, &a.tipAmparo, &a.numAmparo,
                           &a.matricula,  &a.identidade, &a.orgaoIdent, &a.titEleitor, &a.estCivil,
@@ -106,16 +107,25 @@ AgentRecord AgentSource::current() const {
                           &a.endereco,   &a.bairro,     &a.cidade,     &a.uf,        &a.cep,
                           &a.fone,       &a.nomeCargo};
   static_assert(std::size(texts) == kTextColumns.size());
-  std::optional<db::DateTime>* dates[] = {&a.dtDecreto, &a.datAmparo, &a.pubAmparo,
+  db::ColumnValue<std::optional<db::DateTime>>* dates[] = {&a.dtDecreto, &a.datAmparo, &a.pubAmparo,
                                           &a.dtPosse,   &a.dtAdmissao, &a.dtNasc};
   static_assert(std::size(dates) == kDateColumns.size());
   std::size_t c = 0;
-  for (std::string* t : texts) *t = query_.asText(columns_[c++]);
-  for (std::optional<db::DateTime>* d : dates) *d = query_.asDate(columns_[c++]);
-  try {
-    a.numDepSf = query_.asInteger(columns_[c]);
-  } catch (const db::ConversionError&) {
-    a.numDepSf.reset();
+  for (db::ColumnValue<std::string>* t : texts) *t = columns_[c++].text(query_);
+  for (db::ColumnValue<std::optional<db::DateTime>>* d : dates) {
+    const db::ColumnPosition& at = columns_[c++];
+    *d = at.index < 0 ? db::ColumnValue<std::optional<db::DateTime>>::missing(at.missing)
+                      : db::ColumnValue<std::optional<db::DateTime>>(query_.asDate(at.index));
+  }
+  const db::ColumnPosition& numDep = columns_[c];
+  if (numDep.index < 0) {
+    a.numDepSf = db::ColumnValue<std::optional<std::int64_t>>::missing(numDep.missing);
+  } else {
+    try {
+      a.numDepSf = std::optional<std::int64_t>(query_.asInteger(numDep.index));
+    } catch (const db::ConversionError&) {
+      a.numDepSf = std::optional<std::int64_t>();
+    }
   }
   return a;
 }

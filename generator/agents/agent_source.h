@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "column_value.h"
 #include "datetime.h"
 #include "statement.h"
 
@@ -23,13 +24,15 @@ std::string agentCountText(const std::string& suffix);
 
 // One agent's columns. Text columns as read (NULL is empty text, CHAR values keep
 // their trailing blanks); dates std::nullopt when NULL; numDepSf std::nullopt when
-// NUMDEPSF does not read as an integer.
+// NUMDEPSF does not read as an integer. A column the personnel table lacks (an older
+// layout) fails only where a rule reads it: in the steps before the AP row the run
+// stops with the message naming it; among the AP row's values the row is dropped.
 struct AgentRecord {
-  std::string cdSecreta, cdSetor, cpf, sistema, numDecreto, funcao, classe, nivel, horTrab, tribunal, estrangeiro,
-      pisPasep, fecFolha, tipDecreto, tipAmparo, numAmparo, matricula, identidade, orgaoIdent, titEleitor, estCivil,
-      grInstr, sexo, nome, nomeMae, nomePai, endereco, bairro, cidade, uf, cep, fone, nomeCargo;
-  std::optional<db::DateTime> dtDecreto, datAmparo, pubAmparo, dtPosse, dtAdmissao, dtNasc;
-  std::optional<std::int64_t> numDepSf;
+  db::ColumnValue<std::string> cdSecreta, cdSetor, cpf, sistema, numDecreto, funcao, classe, nivel, horTrab, tribunal,
+      estrangeiro, pisPasep, fecFolha, tipDecreto, tipAmparo, numAmparo, matricula, identidade, orgaoIdent, titEleitor,
+      estCivil, grInstr, sexo, nome, nomeMae, nomePai, endereco, bairro, cidade, uf, cep, fone, nomeCargo;
+  db::ColumnValue<std::optional<db::DateTime>> dtDecreto, datAmparo, pubAmparo, dtPosse, dtAdmissao, dtNasc;
+  db::ColumnValue<std::optional<std::int64_t>> numDepSf;
 };
 
 // The open agent query of one call of generateAgents. open() shows the run's own
@@ -49,7 +52,7 @@ class AgentSource {
   explicit AgentSource(db::Statement statement);
 
   db::Statement query_;
-  std::vector<int> columns_;  // positions of the columns read, in the order of agent_source.cpp
+  std::vector<db::ColumnPosition> columns_;  // of the columns read, in the order of agent_source.cpp
 };
 
 // TOTREC of the count query. Database errors propagate (the run stops with them).

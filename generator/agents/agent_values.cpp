@@ -21,22 +21,22 @@ AgentKey agentKey(RunContext& ctx, const AgentRecord& agent, const std::string& 
   key.dtverorca = args.dtVerOrca();
   if (args.accountingLink() == "1") {
     if (const auto& organs = ctx.lookups.table220) {
-      if (auto row = organs->find({"CDSECRETA", "CDSETOR"}, {agent.cdSecreta, agent.cdSetor})) {
+      if (auto row = organs->find({"CDSECRETA", "CDSETOR"}, {agent.cdSecreta.get(), agent.cdSetor.get()})) {
         key.cdorgao = organs->text(*row, "CDORGAO");
         key.cdunidade = organs->text(*row, "CDUNIDADE");
       }
     }
   } else {
-    key.cdorgao = organCodeOf(ctx, suffix, agent.cdSecreta, "000");
-    key.cdunidade = organCodeOf(ctx, suffix, agent.cdSecreta, agent.cdSetor);
+    key.cdorgao = organCodeOf(ctx, suffix, agent.cdSecreta.get(), "000");
+    key.cdunidade = organCodeOf(ctx, suffix, agent.cdSecreta.get(), agent.cdSetor.get());
   }
-  key.cdcpfagent = agent.cpf;
-  key.situacao = bondAttribute(ctx, agent.sistema, 0);
-  key.frmingress = bondAttribute(ctx, agent.sistema, 1);
-  key.tipovincul = bondAttribute(ctx, agent.sistema, 2);
-  key.regimeJuridico = bondAttribute(ctx, agent.sistema, 3);
-  key.regimePrevidencia = bondAttribute(ctx, agent.sistema, 4);
-  key.nuexpenome = args.trimDecree() == "F" ? agent.numDecreto : text::trim(agent.numDecreto);
+  key.cdcpfagent = agent.cpf.get();
+  key.situacao = bondAttribute(ctx, agent.sistema.get(), 0);
+  key.frmingress = bondAttribute(ctx, agent.sistema.get(), 1);
+  key.tipovincul = bondAttribute(ctx, agent.sistema.get(), 2);
+  key.regimeJuridico = bondAttribute(ctx, agent.sistema.get(), 3);
+  key.regimePrevidencia = bondAttribute(ctx, agent.sistema.get(), 4);
+  key.nuexpenome = args.trimDecree() == "F" ? agent.numDecreto.get() : text::trim(agent.numDecreto.get());
   return key;
 }
 
@@ -66,7 +66,7 @@ std::string positionGroup(std::string_view tcmdados) {
 PositionCodes positionCodes(const RunContext& ctx, const AgentRecord& agent) {
   const MemoryTable& positions = ctx.lookups.cboCargo;
   PositionCodes codes;
-  if (auto row = positions.find({"CODIGO"}, {agent.funcao})) {
+  if (auto row = positions.find({"CODIGO"}, {agent.funcao.get()})) {
     codes.found = true;
     codes.occupation = positions.text(*row, "CBO_SIM");
     codes.group = positionGroup(positions.text(*row, "TCMDADOS"));
@@ -80,14 +80,14 @@ bool groupTurnsOnTermination(std::string_view group) {
 }
 
 std::string weeklyHours(const RunContext& ctx, const AgentRecord& agent) {
-  std::string hours = agent.horTrab;
+  std::string hours = agent.horTrab.get();
   if (text::isBlank(hours)) {
     const MemoryTable& positions = ctx.lookups.cboCargo;
-    if (auto row = positions.find({"CODIGO"}, {agent.funcao})) hours = positions.text(*row, "HORATRAB");
+    if (auto row = positions.find({"CODIGO"}, {agent.funcao.get()})) hours = positions.text(*row, "HORATRAB");
   }
   if (text::isBlank(hours)) {
     const MemoryTable& levels = ctx.lookups.nivel;
-    if (auto row = levels.find({"CODCARGO", "CODCLASSE", "CODNIVEL"}, {agent.funcao, agent.classe, agent.nivel}))
+    if (auto row = levels.find({"CODCARGO", "CODCLASSE", "CODNIVEL"}, {agent.funcao.get(), agent.classe.get(), agent.nivel.get()}))
       hours = levels.text(*row, "HORATRAB");
   }
   if (text::isBlank(hours)) hours = "40";

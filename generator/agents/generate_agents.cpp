@@ -26,8 +26,8 @@ void generateAgents(RunContext& ctx, const std::string& /*year*/, const std::str
     const PositionCodes position = positionCodes(ctx, agent);
     const std::string hours = weeklyHours(ctx, agent);
     writeAgentRow(ctx, agent, key, position, hours);
-    ctx.simApParses.push_back(keyEntry(key, agent.matricula));
-    writeTermination(ctx, key, agent.matricula);
+    ctx.simApParses.push_back(keyEntry(key, agent.matricula.get()));
+    writeTermination(ctx, key, agent.matricula.get());
   } while (agents.next());
 
   runBenefitStep(ctx);

@@ -28,6 +28,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
       cl.mode = CommandLine::Mode::Export;
       cl.exportFolder = argv[i + 1];
       i += 2;
+    } else if (a == "--check") {
+      cl.mode = CommandLine::Mode::Check;
+      ++i;
+    } else if (a == "--check-report") {
+      if (i + 1 >= argv.size()) {
+        cl.mode = CommandLine::Mode::Invalid;
+        cl.error = "--check-report precisa de um arquivo / --check-report needs a file";
+        return cl;
+      }
+      cl.checkReportFile = argv[i + 1];
+      i += 2;
     } else if (a == "--report") {
       if (i + 1 >= argv.size()) {
         cl.mode = CommandLine::Mode::Invalid;
@@ -50,6 +61,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
     }
   }
   cl.arguments.assign(argv.begin() + static_cast<long>(i), argv.end());
+  if (!cl.checkReportFile.empty() && cl.mode != CommandLine::Mode::Check) {
+    cl.mode = CommandLine::Mode::Invalid;
+    cl.error = "--check-report só vale com --check / --check-report needs --check";
+  } else if (cl.mode == CommandLine::Mode::Check && cl.arguments.empty()) {
+    cl.mode = CommandLine::Mode::Invalid;
+    cl.error = "--check precisa dos argumentos da competência / --check needs the month's arguments";
+  }
   return cl;
 }
 
@@ -57,6 +75,7 @@ std::string versionText() { return "tovrane 25.03-A\n"; }
 
 std::string helpText() {
   return R"(Uso: tovrane [--headless | --export PASTA] [--report ARQUIVO] ARGUMENTOS...
+       tovrane --check [--check-report PAGINA.html] [--report ARQUIVO] ARGUMENTOS...
        tovrane --help | --version
 
 Gera os registros do S.I.M (TCM-CE) de um órgão e de uma competência a partir da
@@ -79,14 +98,20 @@ Os dezesseis ARGUMENTOS, por posição (um argumento ausente vale texto vazio):
 Opções:
   --headless         executa a geração sem janela; mensagens na saída de erro
   --export PASTA     grava os arquivos texto do S.I.M da competência em PASTA
-  --report ARQUIVO   grava um resumo da execução em JSON
+  --report ARQUIVO   grava um resumo da execução em JSON (com --check: lê as
+                     recusas da última geração nesse relatório)
+  --check            verifica a competência já gerada, sem gerar nada: totais,
+                     registros cruzados, valores validados pelo tribunal, recusas
+  --check-report PAGINA.html  grava a verificação numa página para imprimir
   -h, --help         este texto;  --version  a versão do programa
 
 Configuração: senha do banco em ISC_PASSWORD; unidades de disco (C:, L:) mapeadas
 para pastas em ZANTRO_DRIVES (padrão ~/.zantro/drives).
 Saída: 0 geração concluída; 1 geração interrompida ou erro; 2 uso incorreto.
+Com --check: 0 nenhum problema; 1 problemas encontrados; 2 uso incorreto.
 
 Usage: tovrane [--headless | --export FOLDER] [--report FILE] ARGUMENTS...
+       tovrane --check [--check-report PAGE.html] [--report FILE] ARGUMENTS...
        tovrane --help | --version
 
 Builds the month's S.I.M records for the state court of accounts (TCM-CE) from the
@@ -100,11 +125,16 @@ C, Y and Z payrolls).
 Options:
   --headless         runs the generation without a window; messages on standard error
   --export FOLDER    writes the month's S.I.M text files into FOLDER
-  --report FILE      writes a JSON summary of the run
+  --report FILE      writes a JSON summary of the run (with --check: reads the last
+                     run's refusals from that report)
+  --check            checks the month already generated, generating nothing: totals,
+                     cross-records, values the court validates, refusals
+  --check-report PAGE.html  writes the check as a printable page
   -h, --help         this text;  --version  the program's version
 
 Settings: ISC_PASSWORD (database password), ZANTRO_DRIVES (drive folders).
 Exit status: 0 run completed; 1 run stopped or failed; 2 bad usage.
+With --check: 0 no problem; 1 problems found; 2 bad usage.
 )";
 }
 

@@ -1,5 +1,7 @@
 // How the program was asked to run: with a window (the payroll product's way), with
-// no window (--headless), the text export (--export FOLDER), or help and version.
+// no window (--headless), the text export (--export FOLDER), the check of the month
+// (--check [--check-report FILE.html]; --report FILE names the last run's report to
+// read), or help and version.
 #pragma once
 
 #include <string>
@@ -8,10 +10,11 @@
 namespace gen {
 
 struct CommandLine {
-  enum class Mode { Window, Headless, Export, Help, Version, Invalid } mode = Mode::Window;
+  enum class Mode { Window, Headless, Export, Check, Help, Version, Invalid } mode = Mode::Window;
   std::vector<std::string> arguments;  // the sixteen positional arguments (or fewer)
   std::string exportFolder;
   std::string reportFile;  // --report FILE
+  std::string checkReportFile;  // --check-report FILE.html
   std::string error;       // for Invalid
 };
 

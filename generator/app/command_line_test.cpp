@@ -25,6 +25,11 @@ TEST(CommandLine, ModesAndPositionalArguments) {
       {{"--headless", "--report"}, CommandLine::Mode::Invalid, {}, "", ""},
       {{"--bogus", "JAN"}, CommandLine::Mode::Invalid, {}, "", ""},
       {{"--headless", "--repot", "r.json", "JAN"}, CommandLine::Mode::Invalid, {}, "", ""},
+      {{"--check", "JAN", "01"}, CommandLine::Mode::Check, {"JAN", "01"}, "", ""},
+      {{"--check", "--report", "r.json", "JAN"}, CommandLine::Mode::Check, {"JAN"}, "", "r.json"},
+      {{"--check"}, CommandLine::Mode::Invalid, {}, "", ""},
+      {{"--check", "--check-report"}, CommandLine::Mode::Invalid, {}, "", ""},
+      {{"--headless", "--check-report", "p.html", "JAN"}, CommandLine::Mode::Invalid, {"JAN"}, "", ""},
   };
   for (const auto& c : cases) {
     CommandLine cl = gen::parseCommandLine(c.argv);
@@ -35,6 +40,13 @@ TEST(CommandLine, ModesAndPositionalArguments) {
     EXPECT_EQ(cl.exportFolder, c.folder) << shown;
     EXPECT_EQ(cl.reportFile, c.report) << shown;
   }
+}
+
+TEST(CommandLine, CheckTakesItsPageFile) {
+  CommandLine cl = gen::parseCommandLine({"--check-report", "v.html", "--check", "JAN", "01", "2024"});
+  EXPECT_EQ(cl.mode, CommandLine::Mode::Check);
+  EXPECT_EQ(cl.checkReportFile, "v.html");
+  EXPECT_EQ(cl.arguments, (std::vector<std::string>{"JAN", "01", "2024"}));
 }
 
 TEST(CommandLine, HelpExplainsEveryArgumentInBothLanguages) {

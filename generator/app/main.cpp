@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "after_run_check.h"
+#include "check_command.h"
+#include "check_json.h"
 #include "command_line.h"
 #include "export_sim_files.h"
 #include "generation_run.h"
@@ -25,10 +28,11 @@ paths::DriveMap driveMap() {
   }
 }
 
-void writeReport(const gen::CommandLine& cl, const gen::RunContext& ctx, gen::RunOutcome outcome) {
+void writeReport(const gen::CommandLine& cl, const gen::RunContext& ctx, gen::RunOutcome outcome,
+                 const text::Json& check = nullptr) {
   if (cl.reportFile.empty()) return;
   try {
-    gen::writeReportFile(cl.reportFile, ctx.report, outcome);
+    gen::writeReportFile(cl.reportFile, ctx.report, outcome, check);
   } catch (const std::exception& e) {
     std::cerr << "tovrane: " << e.what() << "\n";
   }
@@ -41,7 +45,13 @@ int runHeadless(const gen::CommandLine& cl) {
   gen::startUp(ctx);
   gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
   std::cerr << gen::reportSummary(ctx.report);
-  writeReport(cl, ctx, outcome);
+  text::Json check;
+  if (outcome == gen::RunOutcome::Completed) {
+    gen::check::AfterRunCheck checked = gen::check::checkAfterRun(ctx, false);
+    std::cerr << (checked.result ? gen::check::summaryText(*checked.result) : checked.message + "\n");
+    if (checked.result) check = gen::check::checkJson(*checked.result);
+  }
+  writeReport(cl, ctx, outcome, check);
   return outcome == gen::RunOutcome::Completed ? 0 : 1;
 }
 
@@ -74,6 +84,8 @@ int main(int argc, char** argv) {
       return 2;
     case gen::CommandLine::Mode::Export:
       return runExport(cl);
+    case gen::CommandLine::Mode::Check:
+      return gen::runCheckCommand(cl, driveMap());
     case gen::CommandLine::Mode::Headless:
       return runHeadless(cl);
     case gen::CommandLine::Mode::Window:

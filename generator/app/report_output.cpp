@@ -4,46 +4,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "json_text.h"
 #include "text.h"
 
 namespace gen {
-
-namespace {
-
-std::string jsonString(std::string_view raw) {
-  std::string s = text::forDisplay(raw);
-  std::string out = "\"";
-  for (char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
 
 std::string reportSummary(const RunReport& report) {
   std::string out = "Resumo / summary (gravadas/written, somadas/summed, recusadas por chave repetida/refused by key, "
@@ -59,34 +23,27 @@ std::string reportSummary(const RunReport& report) {
   return out;
 }
 
-std::string reportJson(const RunReport& report, RunOutcome outcome) {
-  std::string out = "{\n  \"outcome\": ";
-  out += outcome == RunOutcome::Completed ? "\"completed\"" : "\"stopped\"";
-  out += ",\n  \"tables\": {";
-  bool first = true;
-  for (const auto& [table, c] : report.counts()) {
-    out += first ? "\n" : ",\n";
-    first = false;
-    out += "    " + jsonString(table) + ": {\"written\": " + std::to_string(c.written) +
-           ", \"summed\": " + std::to_string(c.summed) + ", \"refusedByKey\": " + std::to_string(c.refusedByKey) +
-           ", \"refusedOther\": " + std::to_string(c.refusedOther) + "}";
-  }
-  out += first ? "},\n" : "\n  },\n";
-  out += "  \"refusals\": [";
-  first = true;
-  for (const Refusal& r : report.refusals()) {
-    out += first ? "\n" : ",\n";
-    first = false;
-    out += "    {\"table\": " + jsonString(r.table) + ", \"subject\": " + jsonString(r.subject) +
-           ", \"reason\": " + jsonString(r.reason) + "}";
-  }
-  out += first ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+std::string reportJson(const RunReport& report, RunOutcome outcome, const text::Json& check) {
+  text::Json tables = text::Json::object();
+  for (const auto& [table, c] : report.counts())
+    tables[text::forDisplay(table)] = {
+        {"written", c.written}, {"summed", c.summed}, {"refusedByKey", c.refusedByKey}, {"refusedOther", c.refusedOther}};
+  text::Json refusals = text::Json::array();
+  for (const Refusal& r : report.refusals())
+    refusals.push_back({{"table", text::forDisplay(r.table)},
+                        {"subject", text::forDisplay(r.subject)},
+                        {"reason", text::forDisplay(r.reason)}});
+  text::Json document = {{"outcome", outcome == RunOutcome::Completed ? "completed" : "stopped"},
+                         {"tables", std::move(tables)},
+                         {"refusals", std::move(refusals)}};
+  if (!check.is_null()) document["check"] = check;
+  return text::jsonLayout(document, 2) + "\n";
 }
 
-void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome) {
+void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome,
+                     const text::Json& check) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << reportJson(report, outcome);
+  out << reportJson(report, outcome, check);
   out.close();
   if (!out) throw std::runtime_error("não foi possível gravar o relatório / cannot write the report: " + file);
 }

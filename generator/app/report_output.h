@@ -6,15 +6,18 @@
 #include <string>
 
 #include "generation_run.h"
+#include "json_text.h"
 #include "run_report.h"
 
 namespace gen {
 
 std::string reportSummary(const RunReport& report);
-std::string reportJson(const RunReport& report, RunOutcome outcome);
+// check: the month's check after the run, filed as "check" when not null.
+std::string reportJson(const RunReport& report, RunOutcome outcome, const text::Json& check = nullptr);
 
 // Writes the JSON report to file (replacing it). Throws std::runtime_error naming the
 // file when it cannot be written.
-void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome);
+void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome,
+                     const text::Json& check = nullptr);
 
 }  // namespace gen

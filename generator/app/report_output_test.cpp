@@ -29,3 +29,13 @@ TEST(ReportOutput, EmptyReportIsValidJson) {
   EXPECT_EQ(gen::reportJson(r, gen::RunOutcome::Completed),
             "{\n  \"outcome\": \"completed\",\n  \"tables\": {},\n  \"refusals\": []\n}\n");
 }
+
+TEST(ReportOutput, TheMonthsCheckIsFiledAfterTheRefusals) {
+  gen::RunReport r;
+  const text::Json check = {{"competence", "202401"}, {"clean", false}, {"problems", 2}};
+  const std::string json = gen::reportJson(r, gen::RunOutcome::Completed, check);
+  const text::Json parsed = text::Json::parse(json);
+  EXPECT_EQ(parsed.at("check"), check) << json;
+  EXPECT_LT(json.find("\"refusals\""), json.find("\"check\"")) << json;
+  EXPECT_FALSE(text::Json::parse(gen::reportJson(r, gen::RunOutcome::Completed)).contains("check"));
+}

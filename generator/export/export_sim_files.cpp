@@ -31,9 +31,11 @@ std::optional<ExportedFile> exportTable(RunContext& ctx, const sim_export::Recor
   sim_export::ReplacingFile file(exported.nativePath, exported.path);
   const sim_export::RecordLine line(layout, rows, year > "2014");
   std::string buffer;
+  long rowNumber = 0;
   do {
+    ++rowNumber;
     if (!line.wanted()) continue;
-    line.appendTo(buffer);
+    line.appendTo(buffer, rowNumber);
     ++exported.lines;
     if (buffer.size() >= kWriteChunk) {
       file.write(buffer);

@@ -395,6 +395,54 @@ TEST_F(SimExport, MonthWithoutRowsWritesNoFileAndStillShowsTheMessage) {
   EXPECT_TRUE(ui.errors.empty());
 }
 
+TEST_F(SimExport, AValuePastItsFieldEndsTheExportNamingItAndLeavesNoFile) {
+  struct Case {
+    const char* name;
+    double afValue;
+    double benefRate;
+    std::vector<std::string> errorHas;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"amount of ten billion", 12345678901.23, 11,
+       {"SIMAF", "registro 2", "CDCPFAGENT 12345678901", "CDITEMREMU 2102", "VLITEMREMU", "12345678901.23",
+        "9999999999.99"},
+       {"AP202401.CPF", "FP202401.CPF"}},
+      {"amount below minus one billion", -1000000000, 11,
+       {"SIMAF", "registro 2", "VLITEMREMU", "-1000000000"}, {"AP202401.CPF", "FP202401.CPF"}},
+      {"rate of one thousand", 7, 1000,
+       {"SIMFP", "registro 1", "SEQ 1", "PERC_CP_BENEF_RPPS", "1000", "999.99"}, {"AP202401.CPF"}},
+  };
+  for (const Case& c : cases) {
+    BodyDatabase b(layout());
+    addAp(b.setup());
+    addFp(b.setup(), {.seq = 1, .benef = c.benefRate});
+    addAf(b.setup(), "2101", 1, "O");
+    addAf(b.setup(), "2102", c.afValue, "O");
+    b.commit();
+    const fs::path folder = b.folder() / "out";
+    fs::create_directory(folder);
+    put(folder / "AF202401.CPF", "old AF\r\n");
+    RecordingUi rui;
+    gen::RunContext ctx(b.arguments(), rui, paths::DriveMap(b.drives()));
+    gen::ExportResult r = gen::exportSimFiles(ctx, "01", "2024", folder.string() + "/");
+
+    EXPECT_FALSE(r.completed) << c.name;
+    std::vector<std::string> written;
+    for (const auto& f : r.files) written.push_back(fs::path(f.path).filename().string());
+    EXPECT_EQ(written, c.written) << c.name;
+    ASSERT_EQ(rui.errors.size(), 1u) << c.name;
+    for (const std::string& part : c.errorHas)
+      EXPECT_NE(rui.errors[0].find(part), std::string::npos) << c.name << ": " << part << " in " << rui.errors[0];
+    EXPECT_TRUE(rui.messages.empty()) << c.name;
+    // The file of the failed table keeps its old content; no half file beside it.
+    EXPECT_EQ(contentOf(folder / "AF202401.CPF"), "old AF\r\n") << c.name;
+    std::vector<std::string> names = c.written;
+    names.push_back("AF202401.CPF");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(namesIn(folder), names) << c.name;
+  }
+}
+
 TEST_F(SimExport, AnErrorIsShownAndEndsTheExportThere) {
   struct Case {
     const char* name;

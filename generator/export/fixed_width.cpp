@@ -19,8 +19,14 @@ std::string zeroFilled(std::uint64_t n, std::size_t minDigits) {
 // rounding mode of the floating-point unit).
 std::int64_t hundredths(double x) {
   const double r = std::nearbyint(x * 100.0);
-  if (!std::isfinite(r) || std::fabs(r) > 9.0e18) throw std::range_error("valor fora do intervalo / amount out of range");
+  if (!std::isfinite(r) || std::fabs(r) > 9.0e18) throw std::range_error("não é um número do campo");
   return static_cast<std::int64_t>(r);
+}
+
+// The range of a decimal form of intDigits + 2 digits, for messages: "de A a B".
+std::string rangeOf(std::size_t intDigits) {
+  const std::string nines(intDigits, '9');
+  return "de -" + nines.substr(1) + ".99 a " + nines + ".99";
 }
 
 // The court's decimal form: the zero-filled digits of |n| split after intDigits
@@ -36,8 +42,10 @@ std::string decimalForm(std::int64_t n, std::size_t intDigits) {
     else
       digits.insert(0, 1, '-');
   }
-  // Characters 1..intDigits, ".", then the next two; anything beyond is cut, as the
-  // form's fixed positions do.
+  // Characters 1..intDigits, ".", then the next two. The fixed positions would cut
+  // the digits beyond them: a value that needs them does not fit the field.
+  if (digits.size() > total)
+    throw std::range_error("não cabe no campo de " + std::to_string(total + 1) + " caracteres (" + rangeOf(intDigits) + ")");
   return digits.substr(0, intDigits) + "." + digits.substr(intDigits, 2);
 }
 

@@ -63,3 +63,28 @@ TEST(NumericForms, MoneyRateAndTwoDigits) {
   EXPECT_THROW(sx::moneyText(std::numeric_limits<double>::quiet_NaN()), std::range_error);
   EXPECT_THROW(sx::moneyText(1e300), std::range_error);
 }
+
+TEST(NumericForms, ValuesPastTheFieldAreRefusedNeverCut) {
+  // The money field holds ten digits, a point and two; the rate three, a point and
+  // two. The largest of each fits; one hundredth more, or the sign that needs a digit's
+  // place, does not: the form throws instead of dropping digits.
+  struct Case {
+    double x;
+    bool rate;
+    const char* expected;  // nullptr: does not fit
+  } cases[] = {
+      {9999999999.99, false, "9999999999.99"}, {10000000000.0, false, nullptr},
+      {12345678901.23, false, nullptr},        {-999999999.99, false, "-999999999.99"},
+      {-1000000000.0, false, nullptr},         {999.99, true, "999.99"},
+      {1000, true, nullptr},                   {-99.99, true, "-99.99"},
+      {-100, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto form = [&] { return c.rate ? sx::rateText(c.x) : sx::moneyText(c.x); };
+    if (c.expected) {
+      EXPECT_EQ(form(), c.expected) << c.x;
+    } else {
+      EXPECT_THROW(form(), std::range_error) << c.x;
+    }
+  }
+}

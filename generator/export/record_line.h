@@ -2,6 +2,7 @@
 // record layout.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,12 @@ class RecordLine {
   bool wanted() const;
 
   // Appends the current row's line and its CR LF. Text moves byte for byte but for a
-  // value's CR and LF bytes, which become blanks (one row, one line); a value
-  // that does not read in its form (a number, an integer) throws
-  // db::ConversionError, an amount out of range std::range_error.
-  void appendTo(std::string& out) const;
+  // value's CR and LF bytes, which become blanks (one row, one line). A value that
+  // does not read in its form (a number, an integer) or does not fit its field (an
+  // amount or a rate past the field's digits) throws FieldValueError naming the
+  // table, the row (rowNumber, counted from 1 in the order read, and the row's
+  // identifying columns), the column and the value: nothing is cut silently.
+  void appendTo(std::string& out, long rowNumber) const;
 
  private:
   struct BoundField {
@@ -37,13 +40,26 @@ class RecordLine {
   };
 
   std::string textOf(const BoundField& f) const;
-  void appendRppsTail(std::string& out) const;
+  void appendField(std::string& out, const BoundField& f, long rowNumber) const;
+  // form (moneyText, rateText) of the column's number; a failure names the row.
+  template <typename Form>
+  std::string checked(int column, long rowNumber, Form form) const;
+  std::string valueText(int column) const;
+  [[noreturn]] void failOn(int column, long rowNumber, const std::string& reason) const;
+  void appendRppsTail(std::string& out, long rowNumber) const;
 
   const RecordLayout& layout_;
   const db::Statement& rows_;
   std::vector<BoundField> fields_;
   int budgetEarnings_ = -1;     // TTPROVORCA, for the payroll-totals filter
   std::vector<int> rppsColumns_;  // base, consigned, employer, beneficiary rate, employer rate
+  std::vector<int> identifying_;  // columns that tell the row in a message
+};
+
+// A stored value that cannot be written in its field of the court's file.
+class FieldValueError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 }  // namespace gen::sim_export

@@ -53,6 +53,7 @@ void writeItemRow(PayrollCall& call, const Agent& agent, const FiledItem& item) 
   HeldRow row;
   row.insert = call.rppsColumns ? &kInsertWithRpps : &kInsertWithoutRpps;
   row.values.reserve(call.rppsColumns ? 28 : 23);
+  row.subject = "matrícula " + agent.row.registration.get() + ", CPF " + v.cpf + ", item " + item.itemCode;
   row.setText("AM", call.am);
   row.setText("TPDOCUMENT", "959");
   row.setText("CDTCMCE", ctx.args().codTCM());
@@ -72,19 +73,25 @@ void writeItemRow(PayrollCall& call, const Agent& agent, const FiledItem& item) 
   row.setText("JUNCAO", v.cdOrgao + v.cdUnidade + v.tpFoPagaMe);
   row.setText("DTREFDOC", call.am);
   row.setText("CHM", v.chm);
-  row.setText("SECRETARIA", agent.row.secretariat);
-  row.setText("SETOR", agent.row.sector);
-  row.setText("VINCULO", agent.row.bond);
-  row.setText("MATRICULA", agent.row.registration);
+  row.setText("SECRETARIA", agent.row.secretariat.get());
+  row.setText("SETOR", agent.row.sector.get());
+  row.setText("VINCULO", agent.row.bond.get());
+  row.setText("MATRICULA", agent.row.registration.get());
   if (call.rppsColumns) {
-    const EventInfo& event = call.events.find(item.code);
     row.setDouble("VLR_BASE_CP_RPPS", v.rppsBase);
     row.setDouble("VLR_CONSIG_RPPS", v.rppsConsigned);
     row.setDouble("VLR_CP_PATR_RPPS", v.rppsEmployer);
-    row.setInteger("DEDUTIBIITEM", event.deductibility);
-    row.setInteger("ITEMREMUNERA", event.retroactive);
+    try {
+      const EventIndicators& event = call.events.indicators(item.code);
+      row.setInteger("DEDUTIBIITEM", event.deductibility);
+      row.setInteger("ITEMREMUNERA", event.retroactive);
+    } catch (const std::exception& e) {
+      // A failure while the row's values are set is the insert's failure: the row is
+      // not filed, and the report says why.
+      ctx.report.refused("SIMAF", false, row.subject, e.what());
+      return;
+    }
   }
-  row.subject = "matrícula " + agent.row.registration + ", CPF " + v.cpf + ", item " + item.itemCode;
   // A repeated gestante item keeps the amount stored first; any other is summed.
   row.sumOnKey = item.code != call.gestanteEventCode();
   ctx.heldInserts().hold(std::move(row));

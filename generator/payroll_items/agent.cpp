@@ -35,73 +35,75 @@ std::string kindLetter(const std::string& kind) {
 double AgentRow::lastSlotAmount(const std::string& code) const {
   double amount = 0;
   for (int i = 1; i <= kEventSlots; ++i)
-    if (readSlot(i) && slotCode[static_cast<std::size_t>(i)] == code) amount = slotAmount[static_cast<std::size_t>(i)];
+    if (readSlot(i) && slotCode[static_cast<std::size_t>(i)].get() == code)
+      amount = slotAmount[static_cast<std::size_t>(i)];
   return amount;
 }
 
 bool AgentRow::hasEvent(const std::string& code) const {
   for (int i = 1; i <= kEventSlots; ++i)
-    if (readSlot(i) && slotCode[static_cast<std::size_t>(i)] == code) return true;
+    if (readSlot(i) && slotCode[static_cast<std::size_t>(i)].get() == code) return true;
   return false;
 }
 
 AgentColumns::AgentColumns(const db::Statement& s)
-    : registration_(s.column("MATRICULA")),
-      cpf_(s.column("CPF")),
-      bond_(s.column("SISTEMA")),
-      secretariat_(s.column("CDSECRETA")),
-      sector_(s.column("CDSETOR")),
-      numDecreto_(s.column("NUMDECRETO")),
-      horTrab_(s.column("HORTRAB")),
-      funcao_(s.column("FUNCAO")),
-      classe_(s.column("CLASSE")),
-      nivel_(s.column("NIVEL")),
-      valExtra1_(s.column("VALEXTRA1")),
-      baseIpmOpc_(s.column("BASEIPMOPC")),
-      baseInss_(s.column("BASEINSS")),
-      patronalValor_(s.column("PATRONALVALOR")) {
-  for (std::size_t i = 0; i < kSummaryItems.size(); ++i) summary_[i] = s.column(kSummaryItems[i].column);
+    : registration_(s, "MATRICULA"),
+      cpf_(s, "CPF"),
+      bond_(s, "SISTEMA"),
+      secretariat_(s, "CDSECRETA"),
+      sector_(s, "CDSETOR"),
+      numDecreto_(s, "NUMDECRETO"),
+      horTrab_(s, "HORTRAB"),
+      funcao_(s, "FUNCAO"),
+      classe_(s, "CLASSE"),
+      nivel_(s, "NIVEL"),
+      valExtra1_(s, "VALEXTRA1"),
+      baseIpmOpc_(s, "BASEIPMOPC"),
+      baseInss_(s, "BASEINSS"),
+      patronalValor_(s, "PATRONALVALOR") {
+  for (std::size_t i = 0; i < kSummaryItems.size(); ++i)
+    summary_[i] = db::ColumnPosition(s, std::string(kSummaryItems[i].column));
   for (int i = 1; i <= kEventSlots; ++i) {
     if (!readSlot(i)) continue;
-    slotCode_[static_cast<std::size_t>(i)] = s.column("COD" + std::to_string(i));
-    slotAmount_[static_cast<std::size_t>(i)] = s.column("VALOR" + std::to_string(i));
+    slotCode_[static_cast<std::size_t>(i)] = db::ColumnPosition(s, "COD" + std::to_string(i));
+    slotAmount_[static_cast<std::size_t>(i)] = db::ColumnPosition(s, "VALOR" + std::to_string(i));
   }
 }
 
 AgentRow AgentColumns::read(const db::Statement& s) const {
   AgentRow r;
-  r.registration = s.asText(registration_);
-  r.cpf = s.asText(cpf_);
-  r.bond = s.asText(bond_);
-  r.secretariat = s.asText(secretariat_);
-  r.sector = s.asText(sector_);
-  r.numDecreto = s.asText(numDecreto_);
-  r.horTrab = s.asText(horTrab_);
-  r.funcao = s.asText(funcao_);
-  r.classe = s.asText(classe_);
-  r.nivel = s.asText(nivel_);
-  for (std::size_t i = 0; i < kSummaryItems.size(); ++i) r.summary[i] = s.asNumber(summary_[i]);
-  r.valExtra1 = s.asNumber(valExtra1_);
-  r.baseIpmOpc = s.asNumber(baseIpmOpc_);
-  r.baseInss = s.asNumber(baseInss_);
-  r.patronalValor = s.asNumber(patronalValor_);
+  r.registration = registration_.text(s);
+  r.cpf = cpf_.text(s);
+  r.bond = bond_.text(s);
+  r.secretariat = secretariat_.text(s);
+  r.sector = sector_.text(s);
+  r.numDecreto = numDecreto_.text(s);
+  r.horTrab = horTrab_.text(s);
+  r.funcao = funcao_.text(s);
+  r.classe = classe_.text(s);
+  r.nivel = nivel_.text(s);
+  for (std::size_t i = 0; i < kSummaryItems.size(); ++i) r.summary[i] = summary_[i].number(s);
+  r.valExtra1 = valExtra1_.number(s);
+  r.baseIpmOpc = baseIpmOpc_.number(s);
+  r.baseInss = baseInss_.number(s);
+  r.patronalValor = patronalValor_.number(s);
   for (int i = 1; i <= kEventSlots; ++i) {
     if (!readSlot(i)) continue;
     const auto k = static_cast<std::size_t>(i);
-    r.slotCode[k] = s.asText(slotCode_[k]);
-    r.slotAmount[k] = s.asNumber(slotAmount_[k]);
+    r.slotCode[k] = slotCode_[k].text(s);
+    r.slotAmount[k] = slotAmount_[k].number(s);
   }
   return r;
 }
 
 std::string weeklyHours(PayrollCall& call, const AgentRow& row, const std::string& bondKind) {
   if (bondKind.empty() || std::string_view("A_B_C_D").find(bondKind) == std::string_view::npos) return "000";
-  std::string hours = text::trim(row.horTrab);
+  std::string hours = text::trim(row.horTrab.get());
   const Lookups& l = call.ctx.lookups;
   if (hours.empty())
-    if (auto r = l.cboCargo.find({"CODIGO"}, {row.funcao})) hours = l.cboCargo.text(*r, l.cboCargo.column("HORATRAB"));
+    if (auto r = l.cboCargo.find({"CODIGO"}, {row.funcao.get()})) hours = l.cboCargo.text(*r, l.cboCargo.column("HORATRAB"));
   if (hours.empty())
-    if (auto r = l.nivel.find({"CODCARGO", "CODCLASSE", "CODNIVEL"}, {row.funcao, row.classe, row.nivel}))
+    if (auto r = l.nivel.find({"CODCARGO", "CODCLASSE", "CODNIVEL"}, {row.funcao.get(), row.classe.get(), row.nivel.get()}))
       hours = l.nivel.text(*r, l.nivel.column("HORATRAB"));
   if (hours.empty()) hours = "40";
   return threeDigitNumber(hours).value_or("000");
@@ -122,42 +124,44 @@ AgentValues agentValues(PayrollCall& call, const AgentRow& row) {
   if (call.accountingLink) {
     // A department the organ file does not list, or no file: no organ and unit.
     if (const auto& file = ctx.lookups.table220)
-      if (auto r = file->find({"CDSECRETA", "CDSETOR"}, {row.secretariat, row.sector})) {
+      if (auto r = file->find({"CDSECRETA", "CDSETOR"}, {row.secretariat.get(), row.sector.get()})) {
         v.cdOrgao = file->text(*r, file->column("CDORGAO"));
         v.cdUnidade = file->text(*r, file->column("CDUNIDADE"));
       }
   } else {
-    v.cdOrgao = organCodeOf(ctx, call.args.baseSuffix, row.secretariat, "000");
-    v.cdUnidade = organCodeOf(ctx, call.args.baseSuffix, row.secretariat, row.sector);
+    v.cdOrgao = organCodeOf(ctx, call.args.baseSuffix, row.secretariat.get(), "000");
+    v.cdUnidade = organCodeOf(ctx, call.args.baseSuffix, row.secretariat.get(), row.sector.get());
   }
-  v.cpf = row.cpf;
-  v.frmIngress = bondAttribute(ctx, row.bond, 1);
-  v.tipoVincul = bondAttribute(ctx, row.bond, 2);
-  v.nuExpeNome = ctx.args().trimDecree() == "F" ? row.numDecreto : text::trim(row.numDecreto);
+  v.cpf = row.cpf.get();
+  v.frmIngress = bondAttribute(ctx, row.bond.get(), 1);
+  v.tipoVincul = bondAttribute(ctx, row.bond.get(), 2);
+  v.nuExpeNome = ctx.args().trimDecree() == "F" ? row.numDecreto.get() : text::trim(row.numDecreto.get());
   v.chm = weeklyHours(call, row, v.tipoVincul);
-  v.tpFoPagaMe = bondAttribute(ctx, row.bond, call.accountingLink ? 5 : 6) + kindLetter(call.args.kind);
+  v.tpFoPagaMe = bondAttribute(ctx, row.bond.get(), call.accountingLink ? 5 : 6) + kindLetter(call.args.kind);
   v.dtEmisFPag = issueDate(call);
   return v;
 }
 
 void applyRppsRule(PayrollCall& call, Agent& agent) {
-  if (!call.rppsColumns || !call.isRppsBond(agent.row.bond)) return;
+  if (!call.rppsColumns || !call.isRppsBond(agent.row.bond.get())) return;
   const AgentRow& r = agent.row;
-  const double imposto = r.summary[kImposto];
+  // The rule reads its five columns together, whatever their values.
+  const double baseIpmOpc = r.baseIpmOpc, imposto = r.summary[kImposto], baseInss = r.baseInss,
+               sal13Prop = r.summary[kSal13Prop], patronalValor = r.patronalValor;
   if (!(imposto > 0)) return;
   AgentValues& v = agent.values;
-  v.rppsBase = r.baseIpmOpc > 0 ? r.baseIpmOpc + r.baseInss + r.summary[kSal13Prop] : r.baseInss + r.summary[kSal13Prop];
+  v.rppsBase = baseIpmOpc > 0 ? baseIpmOpc + baseInss + sal13Prop : baseInss + sal13Prop;
   v.rppsConsigned = imposto;
-  v.rppsEmployer = r.patronalValor;
+  v.rppsEmployer = patronalValor;
 }
 
 bool onPregnancyLeave(PayrollCall& call, Agent& agent) {
-  if (!agent.onLeave14) agent.onLeave14 = call.currentLeaveCode(agent.row.registration, true) == "14";
+  if (!agent.onLeave14) agent.onLeave14 = call.currentLeaveCode(agent.row.registration.get(), true) == "14";
   return *agent.onLeave14;
 }
 
 const std::string& latestLeaveCode(PayrollCall& call, Agent& agent) {
-  if (!agent.latestLeaveCode) agent.latestLeaveCode = call.currentLeaveCode(agent.row.registration, false);
+  if (!agent.latestLeaveCode) agent.latestLeaveCode = call.currentLeaveCode(agent.row.registration.get(), false);
   return *agent.latestLeaveCode;
 }
 

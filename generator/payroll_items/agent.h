@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "column_value.h"
 #include "summary_items.h"
 
 namespace db {
@@ -18,15 +19,17 @@ class PayrollCall;
 
 // What the steps read of the joined row, copied once per agent. Texts as read (NULL
 // is empty text, CHAR values keep their trailing blanks); amounts as numbers (NULL is
-// 0).
+// 0). A column the joined row lacks (an older layout without the later columns) fails
+// only where a rule reads it: the RPPS columns only for competences after 2014, the
+// termination items only for a terminated agent, a slot only when the loop reaches it.
 struct AgentRow {
-  std::string registration;  // MATRICULA (of the person row)
-  std::string cpf, bond, secretariat, sector, numDecreto, horTrab, funcao, classe, nivel;
-  std::array<double, kSummaryItems.size()> summary{};  // in the order of kSummaryItems
-  double valExtra1 = 0, baseIpmOpc = 0, baseInss = 0, patronalValor = 0;
+  db::ColumnValue<std::string> registration;  // MATRICULA (of the person row)
+  db::ColumnValue<std::string> cpf, bond, secretariat, sector, numDecreto, horTrab, funcao, classe, nivel;
+  std::array<db::ColumnValue<double>, kSummaryItems.size()> summary{};  // in the order of kSummaryItems
+  db::ColumnValue<double> valExtra1 = 0.0, baseIpmOpc = 0.0, baseInss = 0.0, patronalValor = 0.0;
   // Slots 1..35 (index 0 and the unread slot 10 stay empty).
-  std::array<std::string, kEventSlots + 1> slotCode;
-  std::array<double, kEventSlots + 1> slotAmount{};
+  std::array<db::ColumnValue<std::string>, kEventSlots + 1> slotCode;
+  std::array<db::ColumnValue<double>, kEventSlots + 1> slotAmount{};
 
   // The amount of the last slot among 1..9 and 11..35 whose code equals code exactly
   // (0 when none).
@@ -35,18 +38,18 @@ struct AgentRow {
   bool hasEvent(const std::string& code) const;
 };
 
-// Positions of the columns read, resolved once per call on the open selection.
+// Positions of the columns read, looked up once per call on the open selection; a
+// missing one fails where a rule reads its value (AgentRow).
 class AgentColumns {
  public:
-  // Throws db::Error when the selection lacks a column.
   explicit AgentColumns(const db::Statement& selection);
   AgentRow read(const db::Statement& selection) const;
 
  private:
-  int registration_, cpf_, bond_, secretariat_, sector_, numDecreto_, horTrab_, funcao_, classe_, nivel_;
-  std::array<int, kSummaryItems.size()> summary_{};
-  int valExtra1_, baseIpmOpc_, baseInss_, patronalValor_;
-  std::array<int, kEventSlots + 1> slotCode_{}, slotAmount_{};
+  db::ColumnPosition registration_, cpf_, bond_, secretariat_, sector_, numDecreto_, horTrab_, funcao_, classe_, nivel_;
+  std::array<db::ColumnPosition, kSummaryItems.size()> summary_{};
+  db::ColumnPosition valExtra1_, baseIpmOpc_, baseInss_, patronalValor_;
+  std::array<db::ColumnPosition, kEventSlots + 1> slotCode_{}, slotAmount_{};
 };
 
 // The agent's values of the SIMAF and SIMCR rows.

@@ -166,3 +166,49 @@ TEST(AgentValues, GestanteItemComesBeforeTheRppsAmounts) {
 }
 
 }  // namespace
+
+// A body of an older layout, without the columns that later competences read: the
+// payroll row's RPPS columns and the event list's two indicators are read only for
+// competences after 2014, so a 2014 month on such a body is whole; a 2015 month stops
+// where the RPPS rule reads the payroll row, and refuses (reporting) the rows whose
+// indicators it cannot read.
+TEST(AgentValues, LaterColumnsAreReadOnlyByTheYearsThatReadThem) {
+  struct Case {
+    const char* name;
+    const char* year;
+    std::vector<const char*> dropPayroll;  // columns of RVQDXX02JAN
+    std::vector<const char*> dropEvents;   // columns of RVQ010JAN
+    const char* stopsNaming;               // nullptr: the call completes
+    bool afRows;
+  } cases[] = {
+      {"2014 without the RPPS columns", "2014", {"PATRONALVALOR", "BASEIPMOPC"}, {}, nullptr, true},
+      {"2014 without the indicators", "2014", {}, {"DEDUTIBIITEM", "PGTORETROATIVO"}, nullptr, true},
+      {"2015 without PATRONALVALOR", "2015", {"PATRONALVALOR"}, {}, "PATRONALVALOR", false},
+      {"2015 without the indicators", "2015", {}, {"DEDUTIBIITEM", "PGTORETROATIVO"}, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PayrollBody p;
+    p.agent("1", {}, {{"SALARIO", 100.0}, {"IMPOSTO", 10.0}, {"PATRONALVALOR", 20.0}});
+    for (const char* column : c.dropPayroll) p.setup().execute(std::string("alter table RVQDXX02JAN drop ") + column);
+    for (const char* column : c.dropEvents) p.setup().execute(std::string("alter table RVQ010JAN drop ") + column);
+    p.body().commit();
+    PayrollRun run(p);
+    if (c.stopsNaming) {
+      try {
+        run.main(c.year);
+        ADD_FAILURE() << "the call went on";
+      } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(c.stopsNaming), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    EXPECT_NO_THROW(run.main(c.year));
+    EXPECT_EQ(run.af("2901").has_value(), c.afRows);
+    if (!c.afRows) {
+      ASSERT_FALSE(run.ctx.report.refusals().empty()) << "a row not filed is reported";
+      EXPECT_NE(run.ctx.report.refusals()[0].reason.find("DEDUTIBIITEM"), std::string::npos)
+          << run.ctx.report.refusals()[0].reason;
+    }
+  }
+}

@@ -68,7 +68,7 @@ const HeldInsert kHeldInsertCR{"SIMCR", kInsertCR, std::nullopt};
 void fileConcession(PayrollCall& call, const Agent& agent, const std::string& itemCode) {
   RunContext& ctx = call.ctx;
   const AgentValues& v = agent.values;
-  const std::string subject = "matrícula " + agent.row.registration + ", CPF " + v.cpf + ", item " + itemCode;
+  const std::string subject = "matrícula " + agent.row.registration.get() + ", CPF " + v.cpf + ", item " + itemCode;
   HeldRow held;
   try {
     ctx.valorConcessoes = {};
@@ -91,9 +91,9 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
                                {"DTEXPECONS", text::trim(act.data)},
                                {"DTPBEXCONS", text::trim(act.publicacao)},
                                {"DTREFDOC", call.am},
-                               {"SECRETARIA", agent.row.secretariat},
-                               {"SETOR", agent.row.sector},
-                               {"VINCULO", agent.row.bond}};
+                               {"SECRETARIA", agent.row.secretariat.get()},
+                               {"SETOR", agent.row.sector.get()},
+                               {"VINCULO", agent.row.bond.get()}};
     if (!call.concessionKeys) {
       call.concessionKeys = std::make_shared<ConcessionKeys>();
       call.concessionKeys->load(ctx, call.am);

@@ -51,11 +51,11 @@ void fileAgent(PayrollCall& call, Agent& agent) {
   for (int slot = 1; slot <= kEventSlots; ++slot) {
     if (slot == kUnreadSlot) continue;
     const auto k = static_cast<std::size_t>(slot);
-    if (text::isBlank(agent.row.slotCode[k])) break;
-    if (agent.row.slotAmount[k] > 0) addEventItem(call, agent, agent.row.slotCode[k], agent.row.slotAmount[k]);
+    if (text::isBlank(agent.row.slotCode[k].get())) break;
+    if (agent.row.slotAmount[k] > 0) addEventItem(call, agent, agent.row.slotCode[k].get(), agent.row.slotAmount[k]);
   }
 
-  if (call.args.kind == "0" && call.hasTermination(agent.row.registration))
+  if (call.args.kind == "0" && call.hasTermination(agent.row.registration.get()))
     for (std::size_t i = kItemsForEveryAgent; i < kSummaryItems.size(); ++i) addColumnItem(call, agent, i);
 }
 

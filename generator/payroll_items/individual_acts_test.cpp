@@ -86,8 +86,11 @@ TEST(IndividualActs, AnswerAsThePerItemLookUp) {
     EXPECT_EQ(inMemory->publicacao, expected->publicacao);
   }
   EXPECT_EQ(acts.find("2901", "1111")->numero, " 45 ");
-  // What is left to the database fails there, as before.
-  EXPECT_FALSE(perItem(ctx, "290100", "1111").has_value());
+  // What is left to the database compares there as quoted text would: an item code
+  // longer than the column matches no act (it does not stop the run).
+  const auto longItem = perItem(ctx, "290100", "1111");
+  ASSERT_TRUE(longItem.has_value());
+  EXPECT_EQ(longItem->numero, "");
 }
 
 TEST(IndividualActs, StaysOffWhenTheTableCannotBeRead) {

@@ -14,7 +14,7 @@ std::string secondCharacter(const std::string& flags) { return flags.size() > 1 
 
 // The accounting file's class of an item number; "X" (no row) gives a single blank.
 std::string accountingClassOrBlank(PayrollCall& call, const Agent& agent, const std::string& item) {
-  std::string c = call.accounting.itemClass(agent.row.secretariat, agent.row.sector, agent.row.bond, item);
+  std::string c = call.accounting.itemClass(agent.row.secretariat.get(), agent.row.sector.get(), agent.row.bond.get(), item);
   return c == "X" ? " " : c;
 }
 
@@ -22,20 +22,20 @@ std::string accountingClassOrBlank(PayrollCall& call, const Agent& agent, const 
 // the department's budget status is "O"; incidence "P" gives "O" unless it is "E".
 void applyIncidence(PayrollCall& call, const Agent& agent, bool concerned, std::string& itemClass) {
   if (!concerned) return;
-  const std::string incidence = call.bondIncidence(agent.row.bond);
+  const std::string incidence = call.bondIncidence(agent.row.bond.get());
   if (incidence == "I") {
     itemClass = "E";
-    if (call.departmentBudgetStatus(agent.row.secretariat, agent.row.sector) == "O") itemClass = "O";
+    if (call.departmentBudgetStatus(agent.row.secretariat.get(), agent.row.sector.get()) == "O") itemClass = "O";
   }
   if (incidence == "P") {
     itemClass = "O";
-    if (call.departmentBudgetStatus(agent.row.secretariat, agent.row.sector) == "E") itemClass = "E";
+    if (call.departmentBudgetStatus(agent.row.secretariat.get(), agent.row.sector.get()) == "E") itemClass = "E";
   }
 }
 
 std::string gestStatus(PayrollCall& call, const Agent& agent, const std::string& fallback) {
-  return call.departmentGestStatus(text::trim(agent.row.registration), text::trim(agent.row.secretariat),
-                                   text::trim(agent.row.sector), fallback);
+  return call.departmentGestStatus(text::trim(agent.row.registration.get()), text::trim(agent.row.secretariat.get()),
+                                   text::trim(agent.row.sector.get()), fallback);
 }
 
 bool isGestanteEvent(PayrollCall& call, const std::string& code) {
@@ -54,17 +54,17 @@ std::string columnItemClass(PayrollCall& call, const Agent& agent, const EventIn
   if (call.accountingLink) {
     // Under the item number, then the item code, then the event code; no row under any: a blank.
     auto lookUp = [&](const std::string& item) {
-      return call.accounting.itemClass(agent.row.secretariat, agent.row.sector, agent.row.bond, item);
+      return call.accounting.itemClass(agent.row.secretariat.get(), agent.row.sector.get(), agent.row.bond.get(), item);
     };
     itemClass = lookUp("0" + number);
     if (itemClass == "X") itemClass = lookUp("0" + itemCode);
     if (itemClass == "X") itemClass = lookUp("0" + code);
     if (itemClass == "X") itemClass = " ";
-    if (familyAllowanceRule) itemClass = call.bondExtraFamilyAllowance(agent.row.bond) ? "E" : flagClass;
+    if (familyAllowanceRule) itemClass = call.bondExtraFamilyAllowance(agent.row.bond.get()) ? "E" : flagClass;
   } else {
     const bool familyAllowanceItem = itemCode.size() > 1 && itemCode.substr(1, 3) == "915";
     applyIncidence(call, agent, familyAllowanceItem, itemClass);
-    if (familyAllowanceRule) itemClass = call.bondExtraFamilyAllowance(agent.row.bond) ? "E" : "O";
+    if (familyAllowanceRule) itemClass = call.bondExtraFamilyAllowance(agent.row.bond.get()) ? "E" : "O";
   }
   return itemClass;
 }

@@ -23,7 +23,7 @@ std::string natureOf(const EventInfo& event) {
 // The amount filed: the one given, or for an agent on a leave of type 14 in the month
 // the agent's TB_GESTANTE amount of the event (0 when there is none).
 double itemAmount(PayrollCall& call, Agent& agent, const std::string& code, double amount) {
-  return onPregnancyLeave(call, agent) ? call.gestanteValue(agent.row.registration, code) : amount;
+  return onPregnancyLeave(call, agent) ? call.gestanteValue(agent.row.registration.get(), code) : amount;
 }
 
 // The class text that decides the Y1 and Y0 deductions. With the accounting files the
@@ -32,7 +32,7 @@ double itemAmount(PayrollCall& call, Agent& agent, const std::string& code, doub
 std::string deductionClass(PayrollCall& call, const Agent& agent, bool needsPartSEvent) {
   if (!call.accountingLink) return call.y9Flags();
   if (needsPartSEvent && !agent.row.hasEvent(call.partSEventCode())) return " ";
-  const std::string c = call.accounting.itemClass(agent.row.secretariat, agent.row.sector, agent.row.bond, "0929");
+  const std::string c = call.accounting.itemClass(agent.row.secretariat.get(), agent.row.sector.get(), agent.row.bond.get(), "0929");
   return c == "X" ? " " : c;
 }
 

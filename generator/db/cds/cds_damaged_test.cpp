@@ -206,20 +206,20 @@ TEST(DamagedXmlTest, EachDamageIsNamed) {
   const Case cases[] = {
       {"<DATAPACKET Version", "<DATAPAKET Version", "expected <DATAPACKET>, found <DATAPAKET>"},
       {"</DATAPACKET>", "", "the file ends before </DATAPACKET>"},
-      {"</ROWDATA>", "</ROWDATAX>", "expected </ROWDATA>, found </ROWDATAX>"},
-      {"</FIELDS>", "</METADATA>", "expected </FIELDS>, found </METADATA>"},
-      {"ID=\"1\"", "ID=1", "expected a quoted attribute value"},
+      {"</ROWDATA>", "</ROWDATAX>", "tag mismatch: ROWDATA line 1 and ROWDATAX"},
+      {"</FIELDS>", "</METADATA>", "tag mismatch: FIELDS line 1 and METADATA"},
+      {"ID=\"1\"", "ID=1", "AttValue: \" or ' expected"},
       {"ID=\"1\"", "ID=\"1", "bad XML"},
-      {"ID=\"1\"", "ID\"1\"", "expected '=' after attribute ID"},
-      {"ID=\"1\"", "ID=\"1\" ID=\"2\"", "attribute ID appears twice"},
+      {"ID=\"1\"", "ID\"1\"", "Specification mandates value for attribute ID"},
+      {"ID=\"1\"", "ID=\"1\" ID=\"2\"", "Attribute ID redefined"},
       {"ID=\"1\"", "ID=\"x1\"", "row 1, field 1 'ID': expected an integer, found \"x1\""},
       {"D=\"20240101\"", "D=\"20240231\"", "expected a date yyyymmdd, found \"20240231\""},
       {"M=\"QUJD\"", "M=\"Q!JD\"", "expected base64 data"},
       {"M=\"QUJD\"", "M=\"QUJDR\"", "expected base64 data"},
-      {"M=\"QUJD\"", "M=\"&bogus;\"", "unknown entity reference &bogus;"},
-      {"M=\"QUJD\"", "M=\"&#0;\"", "unknown entity reference &#0;"},
-      {"M=\"QUJD\"", "M=\"a & b\"", "an '&' that starts no entity reference"},
-      {"M=\"QUJD\"", "M=\"<\"", "'<' inside an attribute value"},
+      {"M=\"QUJD\"", "M=\"&bogus;\"", "Entity 'bogus' not defined"},
+      {"M=\"QUJD\"", "M=\"&#0;\"", "invalid xmlChar value 0"},
+      {"M=\"QUJD\"", "M=\"a & b\"", "xmlParseEntityRef: no name"},
+      {"M=\"QUJD\"", "M=\"<\"", "Unescaped '<' not allowed in attributes values"},
       {"fieldtype=\"i4\"", "fieldtype=\"i3\"", "field 1 'ID': unknown fieldtype \"i3\""},
       {"fieldtype=\"i4\"", "fieldtype=\"nested\"", "nested tables are not supported"},
       {"attrname=\"ID\" ", "", "field 1 has no attrname"},
@@ -227,12 +227,12 @@ TEST(DamagedXmlTest, EachDamageIsNamed) {
       {"CHANGE_LOG=\"1 0 4\"", "CHANGE_LOG=\"1 0 x\"", "CHANGE_LOG holds \"x\""},
       {"CHANGE_LOG=\"1 0 4\"", "CHANGE_LOG=\"7 0 4\"", "names row 7, but the file has rows 1 to 1"},
       {"<ROWDATA>", "<ROWDATA>junk", "unexpected text \"junk"},
-      {"<ROWDATA>", "<ROWDATA><!-- open", "unterminated comment"},
-      {"M=\"QUJD\"/></ROWDATA></DATAPACKET>", "M=\"QUJD\"", "the file ends inside the tag <ROW>"},
-      {"<ROW ", "<ROW/ ", "expected a blank, '>' or '/>' in <ROW>"},
-      {"</DATAPACKET>", "</DATAPACKET><X/>", "<X> follows </DATAPACKET>"},
+      {"<ROWDATA>", "<ROWDATA><!-- open", "Comment not terminated; the file ends before </ROWDATA>"},
+      {"M=\"QUJD\"/></ROWDATA></DATAPACKET>", "M=\"QUJD\"", "the file ends before </ROWDATA>"},
+      {"<ROW ", "<ROW/ ", "error parsing attribute name"},
+      {"</DATAPACKET>", "</DATAPACKET><X/>", "Extra content at the end of the document"},
       {"standalone", "encoding=\"UTF-16\" standalone", "not supported"},
-      {"?>", "", "unterminated XML declaration"},
+      {"?>", "", "parsing XML declaration: '?>' expected"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.find) + " -> " + c.replace);
@@ -244,6 +244,14 @@ TEST(DamagedXmlTest, EachDamageIsNamed) {
   }
   expectFormatError("<DATAPACKET><ROWDATA/><METADATA/></DATAPACKET>", "odd.xml", "<ROWDATA> comes before <METADATA>");
   expectFormatError("<DATAPACKET></DATAPACKET>", "odd.xml", "has no <METADATA>");
+  // Entities are never declared to the parser: no expansion, nothing fetched.
+  expectFormatError("<?xml version=\"1.0\"?><!DOCTYPE D [<!ENTITY e \"xx\">]><DATAPACKET><METADATA/></DATAPACKET>", "odd.xml",
+                    "entity declarations are not supported (e)");
+  expectFormatError("<?xml version=\"1.0\"?><!DOCTYPE D SYSTEM \"http://localhost/d.dtd\"><DATAPACKET><METADATA/><ROWDATA>&e;</ROWDATA>"
+                    "</DATAPACKET>",
+                    "odd.xml", "&e;");
+  expectFormatError("<DATAPACKET><METADATA/><ROWDATA><![CDATA[x]]></ROWDATA></DATAPACKET>", "odd.xml",
+                    "unexpected text \"x\" between tags");
   expectFormatError("<DATAPACKET/>", "odd.xml", "holds no METADATA");
   expectFormatError("\xFF\xFE<\0?\0", "odd.xml", "UTF-16 XML is not supported");
   expectFormatError("", "empty.cds", "found an empty file");

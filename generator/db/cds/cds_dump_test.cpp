@@ -36,7 +36,7 @@ TEST(JsonTest, ValuesInTheirJsonForms) {
   const Case cases[] = {
       {FieldType::String, Value(), "null"},
       {FieldType::String, Value::text("Jos\xE9 \x80 \"q\" \\ \x01\n"), "\"Jos\xC3\xA9 \xE2\x82\xAC \\\"q\\\" \\\\ "
-                                                                        "\\u0001\\u000a\""},
+                                                                        "\\u0001\\n\""},
       {FieldType::WString, Value::wideText(u"\u0416\U0001F600"), "\"\xD0\x96\xF0\x9F\x98\x80\""},
       {FieldType::Int32, Value::integer(-42), "-42"},
       {FieldType::UInt64, Value::unsignedInteger(18446744073709551615ull), "18446744073709551615"},

@@ -1,10 +1,9 @@
 #include "cds_json.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "cds_unicode.h"
+#include "json_text.h"
 #include "text.h"
 
 namespace cds {
@@ -28,90 +27,51 @@ std::string isoTime(Time t) {
   return out;
 }
 
-template <typename T>
-std::string number(T v) {
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
-}
-
-std::string jsonValue(const Value& v) {
+text::Json jsonValue(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Integer: return number(v.asInteger());
-    case Value::Kind::Unsigned: return number(v.asUnsigned());
-    case Value::Kind::Double: {
-      const double d = v.asDouble();
-      if (std::isnan(d)) return "\"NaN\"";
-      if (std::isinf(d)) return d > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-      return number(d);
-    }
-    case Value::Kind::Boolean: return v.asBoolean() ? "true" : "false";
-    case Value::Kind::Date: return "\"" + isoDate(v.asDate()) + "\"";
-    case Value::Kind::Time: return "\"" + isoTime(v.asTime()) + "\"";
-    case Value::Kind::DateTime:
-      return "\"" + isoDate(v.asDateTime().date()) + "T" + isoTime(v.asDateTime().time()) + "\"";
-    case Value::Kind::Text: return jsonString(text::cp1252ToUtf8(v.textBytes()));
-    case Value::Kind::WideText: return jsonString(utf16ToUtf8(v.asWideText()));
+    case Value::Kind::Null: return nullptr;
+    case Value::Kind::Integer: return v.asInteger();
+    case Value::Kind::Unsigned: return v.asUnsigned();
+    case Value::Kind::Double: return text::jsonNumber(v.asDouble());
+    case Value::Kind::Boolean: return v.asBoolean();
+    case Value::Kind::Date: return isoDate(v.asDate());
+    case Value::Kind::Time: return isoTime(v.asTime());
+    case Value::Kind::DateTime: return isoDate(v.asDateTime().date()) + "T" + isoTime(v.asDateTime().time());
+    case Value::Kind::Text: return text::cp1252ToUtf8(v.textBytes());
+    case Value::Kind::WideText: return utf16ToUtf8(v.asWideText());
     case Value::Kind::Bytes: {
       static constexpr char kHex[] = "0123456789abcdef";
-      std::string out = "\"";
+      std::string out;
       for (char c : v.asBytes()) {
         const auto b = static_cast<unsigned char>(c);
         out += kHex[b >> 4];
         out += kHex[b & 0x0F];
       }
-      return out + "\"";
+      return out;
     }
-    case Value::Kind::Decimal: return v.asDecimal();
+    case Value::Kind::Decimal: return text::jsonDecimal(v.asDecimal());
   }
-  return "null";
+  return nullptr;
 }
 
 }  // namespace
 
-std::string jsonString(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string jsonFieldsLine(const Dataset& dataset) {
-  std::string out = "{\"fields\":[";
-  bool first = true;
+  text::Json fields = text::Json::array();
   for (const FieldDef& f : dataset.fields()) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"name\":" + jsonString(text::cp1252ToUtf8(f.name)) + ",\"type\":\"" + std::string(typeName(f.type)) +
-           "\",\"size\":" + std::to_string(f.size);
-    if (!f.subtype.empty()) out += ",\"subtype\":" + jsonString(text::cp1252ToUtf8(f.subtype));
-    out += '}';
+    text::Json field = {{"name", text::cp1252ToUtf8(f.name)}, {"type", std::string(typeName(f.type))}, {"size", f.size}};
+    if (!f.subtype.empty()) field["subtype"] = text::cp1252ToUtf8(f.subtype);
+    fields.push_back(std::move(field));
   }
-  return out + "]}";
+  return text::Json{{"fields", std::move(fields)}}.dump();
 }
 
 std::string jsonRowLine(const Dataset& dataset, const Row& row) {
-  std::string out = "{";
+  text::Json object = text::Json::object();
   const auto& fields = dataset.fields();
-  for (std::size_t c = 0; c < fields.size() && c < row.size(); ++c) {
-    if (c > 0) out += ',';
-    out += jsonString(text::cp1252ToUtf8(fields[c].name));
-    out += ':';
-    out += jsonValue(row[c]);
-  }
-  return out + "}";
+  for (std::size_t c = 0; c < fields.size() && c < row.size(); ++c)
+    object[text::cp1252ToUtf8(fields[c].name)] = jsonValue(row[c]);
+  return object.dump();
 }
 
 void writeJsonLines(std::ostream& out, const Dataset& dataset) {

@@ -14,15 +14,13 @@ namespace cds {
 std::string jsonFieldsLine(const Dataset& dataset);
 
 // One row as a JSON object keyed by field name: null for NULL, numbers as JSON numbers
-// (a non-finite double as a string), dates "YYYY-MM-DD", times "HH:MM:SS",
+// (a non-finite double as a string, a decimal as its text when a JSON number would not
+// read back as the same digits), dates "YYYY-MM-DD", times "HH:MM:SS",
 // date-times "YYYY-MM-DDTHH:MM:SS" (".mmm" added when the milliseconds are not zero),
 // booleans, text as UTF-8, bytes as lowercase hex.
 std::string jsonRowLine(const Dataset& dataset, const Row& row);
 
 // The fields line and every row line, each ended by '\n'.
 void writeJsonLines(std::ostream& out, const Dataset& dataset);
-
-// s (UTF-8) as a quoted JSON string; control characters as \u00XX.
-std::string jsonString(std::string_view s);
 
 }  // namespace cds

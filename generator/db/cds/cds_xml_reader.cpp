@@ -1,5 +1,6 @@
 #include "cds_xml_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
@@ -8,7 +9,7 @@
 #include "cds_error.h"
 #include "cds_records.h"
 #include "cds_unicode.h"
-#include "cds_xml_scanner.h"
+#include "cds_xml_parser.h"
 #include "text.h"
 
 namespace cds::detail {
@@ -113,7 +114,10 @@ std::optional<std::string> decodeBase64(std::string_view s) {
   return out;
 }
 
-class XmlDatasetReader {
+// The dataset built from the document's elements as the parser meets them: the FIELD
+// elements of METADATA/FIELDS, the CHANGE_LOG of METADATA/PARAMS and the ROW elements
+// of ROWDATA; any other element or attribute is passed over.
+class XmlDatasetReader : public XmlHandler {
  public:
   XmlDatasetReader(std::string_view bytes, const std::string& fileName) : file_(fileName), dataset_(fileName) {
     std::size_t start = 0;
@@ -121,119 +125,88 @@ class XmlDatasetReader {
       utf8_ = true;
       start = 3;
     } else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
-      failAt(0, "UTF-16 XML is not supported (found a UTF-16 byte-order mark)");
+      failAt(XmlPosition{}, "UTF-16 XML is not supported (found a UTF-16 byte-order mark)");
     }
     while (start < bytes.size() && isBlank(bytes[start])) ++start;
-    readDeclaration(bytes.substr(start), start);
-    scanner_.emplace(bytes.substr(start), start, file_, utf8_);
+    const std::string_view before = bytes.substr(0, start);
+    const std::size_t lastLineEnd = before.rfind('\n');
+    start_.line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    start_.column = 1 + (lastLineEnd == std::string_view::npos ? start : start - lastLineEnd - 1);
+    text_ = bytes.substr(start);
+    if (const auto encoding = declaredEncoding(text_)) {
+      if (text::equalsIgnoreCase(*encoding, "UTF-8") || text::equalsIgnoreCase(*encoding, "UTF8"))
+        utf8_ = true;
+      else if (text::asciiUpper(*encoding).rfind("UTF-16", 0) == 0 || text::asciiUpper(*encoding).rfind("UCS", 0) == 0)
+        failAt(XmlPosition{}, "XML in " + *encoding + " is not supported");
+    }
   }
 
   Dataset read() {
-    auto root = scanner_->next();
-    if (!root || root->name != "DATAPACKET" || root->kind == XmlTag::Kind::Close)
-      failAt(root ? root->offset : 0, "expected <DATAPACKET>, found " +
-                                          (root ? "<" + std::string(root->name) + ">" : std::string("no element")));
-    if (root->kind == XmlTag::Kind::Empty) failAt(root->offset, "<DATAPACKET/> holds no METADATA");
-    bool haveMetadata = false;
-    while (true) {
-      auto tag = nextInside("DATAPACKET");
-      if (tag.kind == XmlTag::Kind::Close) break;
-      if (tag.name == "METADATA") {
-        readMetadata(tag);
-        haveMetadata = true;
-      } else if (tag.name == "ROWDATA") {
-        if (!haveMetadata) failAt(tag.offset, "<ROWDATA> comes before <METADATA>");
-        readRows(tag);
-      } else {
-        scanner_->skipElement(tag);
-      }
-    }
-    if (!haveMetadata) failAt(0, "the DATAPACKET has no <METADATA>");
-    if (auto extra = scanner_->next())
-      failAt(extra->offset, "<" + std::string(extra->name) + "> follows </DATAPACKET>");
+    parseXml(text_, start_, file_, utf8_, *this);
     appendCurrentRows(dataset_, std::move(records_), changeLog_, file_);
     return std::move(dataset_);
   }
 
+  void startElement(const XmlElement& element) override {
+    const Role parent = path_.empty() ? Role::None : path_.back();
+    Role role = Role::Other;
+    if (parent == Role::None) {
+      if (element.name != "DATAPACKET")
+        failAt(element.position, "expected <DATAPACKET>, found <" + std::string(element.name) + ">");
+      role = Role::Root;
+      rootPosition_ = element.position;
+    } else if (parent == Role::Root && element.name == "METADATA") {
+      role = Role::Metadata;
+      haveMetadata_ = true;
+    } else if (parent == Role::Root && element.name == "ROWDATA") {
+      if (!haveMetadata_) failAt(element.position, "<ROWDATA> comes before <METADATA>");
+      role = Role::RowData;
+    } else if (parent == Role::Metadata && element.name == "FIELDS") {
+      role = Role::Fields;
+    } else if (parent == Role::Metadata && element.name == "PARAMS") {
+      if (const std::string* log = element.attribute("CHANGE_LOG")) readChangeLog(*log, element.position);
+    } else if (parent == Role::Fields && element.name == "FIELD") {
+      readField(element);
+    } else if (parent == Role::RowData && element.name == "ROW") {
+      readRow(element);
+    }
+    path_.push_back(role);
+  }
+
+  void endElement(std::string_view, bool emptyTag) override {
+    if (path_.back() == Role::Root && !haveMetadata_) {
+      if (emptyTag) failAt(rootPosition_, "<DATAPACKET/> holds no METADATA");
+      failAt(rootPosition_, "the DATAPACKET has no <METADATA>");
+    }
+    path_.pop_back();
+  }
+
  private:
-  [[noreturn]] void failAt(std::size_t offset, const std::string& message) const {
-    throw FormatError(file_ + ": bad XML at offset " + std::to_string(offset) + ": " + message);
-  }
-  [[noreturn]] void fail(const std::string& message) const { throw FormatError(file_ + ": " + message); }
+  enum class Role { None, Root, Metadata, Fields, RowData, Other };
 
-  void readDeclaration(std::string_view text, std::size_t offset) {
-    if (text.substr(0, 5) != "<?xml") return;
-    const std::size_t end = text.find("?>");
-    if (end == std::string_view::npos) failAt(offset, "unterminated XML declaration");
-    const std::string_view decl = text.substr(0, end);
-    const std::size_t at = decl.find("encoding");
-    if (at == std::string_view::npos) return;
-    std::size_t p = at + 8;
-    while (p < decl.size() && isBlank(decl[p])) ++p;
-    if (p >= decl.size() || decl[p] != '=') failAt(offset + p, "expected '=' after encoding in the XML declaration");
-    ++p;
-    while (p < decl.size() && isBlank(decl[p])) ++p;
-    if (p >= decl.size() || (decl[p] != '"' && decl[p] != '\''))
-      failAt(offset + p, "expected a quoted encoding name in the XML declaration");
-    const std::size_t close = decl.find(decl[p], p + 1);
-    if (close == std::string_view::npos) failAt(offset + p, "unterminated encoding name in the XML declaration");
-    const std::string_view encoding = decl.substr(p + 1, close - p - 1);
-    if (text::equalsIgnoreCase(encoding, "UTF-8") || text::equalsIgnoreCase(encoding, "UTF8"))
-      utf8_ = true;
-    else if (text::asciiUpper(encoding).rfind("UTF-16", 0) == 0 || text::asciiUpper(encoding).rfind("UCS", 0) == 0)
-      failAt(offset + p, "XML in " + std::string(encoding) + " is not supported");
-  }
-
-  // The next tag inside element parent: an open or empty child, or parent's close tag.
-  XmlTag nextInside(std::string_view parent) {
-    auto tag = scanner_->next();
-    if (!tag) fail("the file ends before </" + std::string(parent) + ">");
-    if (tag->kind == XmlTag::Kind::Close && tag->name != parent)
-      failAt(tag->offset, "expected </" + std::string(parent) + ">, found </" + std::string(tag->name) + ">");
-    return std::move(*tag);
+  [[noreturn]] void failAt(const XmlPosition& at, const std::string& message) const {
+    throw FormatError(file_ + ": bad XML at " + at.text() + ": " + message);
   }
 
   std::string toCp1252(std::string value) const { return utf8_ ? text::utf8ToCp1252(value) : value; }
 
-  std::uint32_t numberAttribute(const XmlTag& tag, std::string_view name, const std::string& what) const {
+  std::uint32_t numberAttribute(const XmlElement& tag, std::string_view name, const std::string& what) const {
     const std::string* v = tag.attribute(name);
     if (v == nullptr) return 0;
     const auto n = parseInteger<std::uint32_t>(*v);
-    if (!n) failAt(tag.offset, what + ": " + std::string(name) + " is \"" + *v + "\", not a whole number");
+    if (!n) failAt(tag.position, what + ": " + std::string(name) + " is \"" + *v + "\", not a whole number");
     return *n;
   }
 
-  void readMetadata(const XmlTag& metadata) {
-    if (metadata.kind == XmlTag::Kind::Empty) return;
-    while (true) {
-      auto tag = nextInside("METADATA");
-      if (tag.kind == XmlTag::Kind::Close) return;
-      if (tag.name == "FIELDS") {
-        if (tag.kind == XmlTag::Kind::Empty) continue;
-        while (true) {
-          auto field = nextInside("FIELDS");
-          if (field.kind == XmlTag::Kind::Close) break;
-          if (field.name == "FIELD") readField(field);
-          scanner_->skipElement(field);
-        }
-      } else if (tag.name == "PARAMS") {
-        if (const std::string* log = tag.attribute("CHANGE_LOG")) readChangeLog(*log, tag.offset);
-        scanner_->skipElement(tag);
-      } else {
-        scanner_->skipElement(tag);
-      }
-    }
-  }
-
-  void readField(const XmlTag& tag) {
+  void readField(const XmlElement& tag) {
     const std::string what = "field " + std::to_string(dataset_.fields().size() + 1);
     const std::string* attrname = tag.attribute("attrname");
     const std::string* fieldtype = tag.attribute("fieldtype");
-    if (attrname == nullptr) failAt(tag.offset, what + " has no attrname");
-    if (fieldtype == nullptr) failAt(tag.offset, what + " '" + *attrname + "' has no fieldtype");
+    if (attrname == nullptr) failAt(tag.position, what + " has no attrname");
+    if (fieldtype == nullptr) failAt(tag.position, what + " '" + *attrname + "' has no fieldtype");
     const std::string* fieldname = tag.attribute("fieldname");
     const std::string described = what + " '" + *attrname + "'";
-    const FieldType type = typeOf(*fieldtype, tag.offset, described);
+    const FieldType type = typeOf(*fieldtype, tag.position, described);
     FieldDef field(toCp1252(fieldname != nullptr ? *fieldname : *attrname), type);
     field.size = naturalSize(type);
     if (field.size == 0) field.size = numberAttribute(tag, "WIDTH", described);
@@ -250,12 +223,12 @@ class XmlDatasetReader {
     try {
       dataset_.addField(std::move(field));
     } catch (const std::exception& e) {
-      failAt(tag.offset, what + ": " + e.what());
+      failAt(tag.position, what + ": " + e.what());
     }
     columns_.emplace(*attrname, FieldSlot{type, dataset_.fields().size() - 1});
   }
 
-  FieldType typeOf(std::string_view name, std::size_t offset, const std::string& what) const {
+  FieldType typeOf(std::string_view name, const XmlPosition& at, const std::string& what) const {
     struct Entry {
       std::string_view name;
       FieldType type;
@@ -272,13 +245,13 @@ class XmlDatasetReader {
     for (const Entry& e : kTypes)
       if (text::equalsIgnoreCase(e.name, name)) return e.type;
     if (text::equalsIgnoreCase(name, "nested"))
-      failAt(offset, what + ": nested tables are not supported");
+      failAt(at, what + ": nested tables are not supported");
     if (text::equalsIgnoreCase(name, "SQLdateTime") || text::equalsIgnoreCase(name, "SQLdateTimeOffset"))
-      failAt(offset, what + ": fieldtype " + std::string(name) + " is not supported");
-    failAt(offset, what + ": unknown fieldtype \"" + std::string(name) + "\"");
+      failAt(at, what + ": fieldtype " + std::string(name) + " is not supported");
+    failAt(at, what + ": unknown fieldtype \"" + std::string(name) + "\"");
   }
 
-  void readChangeLog(std::string_view text, std::size_t offset) {
+  void readChangeLog(std::string_view text, const XmlPosition& at) {
     changeLog_.clear();
     std::size_t p = 0;
     while (true) {
@@ -288,46 +261,36 @@ class XmlDatasetReader {
       while (e < text.size() && !isBlank(text[e])) ++e;
       const auto n = parseInteger<std::uint64_t>(text.substr(p, e - p));
       if (!n || text[p] == '+')
-        failAt(offset, "CHANGE_LOG holds \"" + std::string(text.substr(p, e - p)) + "\", not a row number or action");
+        failAt(at, "CHANGE_LOG holds \"" + std::string(text.substr(p, e - p)) + "\", not a row number or action");
       changeLog_.push_back(*n);
       p = e;
     }
   }
 
-  void readRows(const XmlTag& rowdata) {
-    if (rowdata.kind == XmlTag::Kind::Empty) return;
-    while (true) {
-      auto tag = nextInside("ROWDATA");
-      if (tag.kind == XmlTag::Kind::Close) return;
-      if (tag.name == "ROW") readRow(tag);
-      scanner_->skipElement(tag);
-    }
-  }
-
-  void readRow(const XmlTag& tag) {
+  void readRow(const XmlElement& tag) {
     PhysicalRecord record;
     record.values.assign(dataset_.fields().size(), Value());
     const std::string row = "row " + std::to_string(records_.size() + 1);
     for (const XmlAttribute& a : tag.attributes) {
       if (a.name == "RowState") {
         const auto state = parseInteger<std::uint8_t>(a.value);
-        if (!state) failAt(tag.offset, row + ": RowState is \"" + a.value + "\", not a number from 0 to 255");
+        if (!state) failAt(tag.position, row + ": RowState is \"" + a.value + "\", not a number from 0 to 255");
         record.status = *state;
         continue;
       }
-      const auto it = columns_.find(std::string(a.name));
+      const auto it = columns_.find(a.name);
       if (it == columns_.end()) continue;  // not a field: ignored
       record.values[it->second.index] = valueOf(it->second.type, a.value, [&] {
-        return row + ", field " + std::to_string(it->second.index + 1) + " '" + std::string(a.name) + "'";
-      }, tag.offset);
+        return row + ", field " + std::to_string(it->second.index + 1) + " '" + a.name + "'";
+      }, tag.position);
     }
     records_.push_back(std::move(record));
   }
 
   template <class What>
-  Value valueOf(FieldType type, const std::string& text, const What& what, std::size_t offset) const {
+  Value valueOf(FieldType type, const std::string& text, const What& what, const XmlPosition& at) const {
     auto bad = [&](const char* expected) -> Value {
-      failAt(offset, what() + ": expected " + expected + ", found \"" + text + "\"");
+      failAt(at, what() + ": expected " + expected + ", found \"" + text + "\"");
       return Value();  // not reached
     };
     switch (type) {
@@ -391,7 +354,11 @@ class XmlDatasetReader {
 
   std::string file_;
   bool utf8_ = false;
-  std::optional<XmlScanner> scanner_;
+  std::string_view text_;    // from the first '<' on
+  XmlPosition start_;        // where text_ starts in the file
+  std::vector<Role> path_;   // the open elements' roles, the root's first
+  XmlPosition rootPosition_;
+  bool haveMetadata_ = false;
   Dataset dataset_;
   std::unordered_map<std::string, FieldSlot> columns_;
   std::vector<PhysicalRecord> records_;

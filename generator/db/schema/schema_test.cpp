@@ -148,9 +148,9 @@ const std::vector<KeyCase> kKeyCases = {
     {"SIMBS", plus(kAgentKey, {"TIPOBENEFICIARIO"}), "TIPOBENEFICIO"},
     {"SIMPN", kAgentKey, "TIPODEPENDENCIA"},
     {"SIMIR", {"AM", "CDITEMREMU"}, "CDTCMCE"},
-    {"SIMCR",
-     {"AM", "CDORGAO", "CDUNIDADE", "CDCPFAGENT", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME", "CDITEMREMU"},
-     "DTVERORCA"},
+    // The agent key plus the item: a concession of another municipality's code or
+    // another budget year is another row.
+    {"SIMCR", plus(kAgentKey, {"CDITEMREMU"}), "NUEXPECONS"},
     {"SIMAF",
      {"DTVERORCA", "CDORGAO", "CDUNIDADE", "DTCOMPFPAG", "TPFOPAGAME", "DTEMISFPAG", "CDCPFAGENT", "FRMINGRESS",
       "TIPOVINCUL", "NUEXPENOME", "CDITEMREMU"},

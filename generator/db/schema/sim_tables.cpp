@@ -146,7 +146,7 @@ std::vector<Table> simTables(const SimOptions& options) {
   add(cr, kAgentHead);
   add(cr, kSimcrTail);
   if (options.withRunTimeColumns) addRunTimeColumns(cr);
-  setPrimaryKey(cr, {"AM", "CDORGAO", "CDUNIDADE", "CDCPFAGENT", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME", "CDITEMREMU"});
+  setPrimaryKey(cr, plus(kAgentKey, {"CDITEMREMU"}));
 
   Table fp{"SIMFP", {}, {}, {}, {}};
   add(fp, kSimfp);

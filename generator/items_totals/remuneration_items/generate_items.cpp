@@ -5,6 +5,7 @@
 #include "event_usage.h"
 #include "item_kind.h"
 #include "item_number.h"
+#include "column_value.h"
 #include "routines.h"
 #include "run_context.h"
 #include "statement.h"
@@ -63,27 +64,31 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
   db::Statement& insert = ctx.simStatement(kInsertIR);
   const std::string am = year + month;
 
-  const int cCodigo = events.column("CODIGO"), cStatus = events.column("STATUS"), cCodTcm = events.column("CODTCM"),
-            cFlags = events.column("FLAGS"), cNatureza = events.column("NATUREZA"),
-            cDescTotal = events.column("DESCTOTAL"), cDescricao = events.column("DESCRICAO"),
-            cTipAmparo = events.column("TIPAMPARO"), cNumAmparo = events.column("NUMAMPARO"),
-            cDatAmparo = events.column("DATAMPARO"), cPubAmparo = events.column("PUBAMPARO"),
-            cTipDecreto = events.column("TIPDECRETO"), cNumDecreto = events.column("NUMDECRETO"),
-            cDatDecreto = events.column("DATDECRETO"), cPubDecreto = events.column("PUBDECRETO");
+  // Each column is looked up once and read where the rule reads it: a table without
+  // one of the legal-basis or decree columns drops each event that reaches them
+  // (inside the guard below) and the run goes on; one without CODIGO, STATUS, CODTCM,
+  // FLAGS, NATUREZA or the descriptions stops the run at its first event.
+  const db::ColumnPosition cCodigo(events, "CODIGO"), cStatus(events, "STATUS"), cCodTcm(events, "CODTCM"),
+      cFlags(events, "FLAGS"), cNatureza(events, "NATUREZA"), cDescTotal(events, "DESCTOTAL"),
+      cDescricao(events, "DESCRICAO"), cTipAmparo(events, "TIPAMPARO"), cNumAmparo(events, "NUMAMPARO"),
+      cDatAmparo(events, "DATAMPARO"), cPubAmparo(events, "PUBAMPARO"), cTipDecreto(events, "TIPDECRETO"),
+      cNumDecreto(events, "NUMDECRETO"), cDatDecreto(events, "DATDECRETO"), cPubDecreto(events, "PUBDECRETO");
+  auto textOf = [&](const db::ColumnPosition& c) { return events.asText(c.required()); };
+  auto dateOf = [&](const db::ColumnPosition& c) { return events.asDate(c.required()); };
 
   while (events.next()) {
     ctx.ui().processEvents();
     ctx.gaugeIR.advance();
 
-    const std::string code = events.asText(cCodigo);
-    if (text::isBlank(code) || events.asText(cStatus) != "1") continue;
+    const std::string code = textOf(cCodigo);
+    if (text::isBlank(code) || textOf(cStatus) != "1") continue;
     if (usage.notUsed(code)) continue;
 
-    const std::string itemCode = ctx.tipoOrgao + catalogueItemNumber(code, events.asText(cCodTcm));
-    const std::string flags = events.asText(cFlags);
-    const std::string kind = catalogueItemKind(flags, events.asText(cNatureza));
-    const std::string descTotal = events.asText(cDescTotal);
-    const std::string description = text::isBlank(descTotal) ? events.asText(cDescricao) : descTotal;
+    const std::string itemCode = ctx.tipoOrgao + catalogueItemNumber(code, textOf(cCodTcm));
+    const std::string flags = textOf(cFlags);
+    const std::string kind = catalogueItemKind(flags, textOf(cNatureza));
+    const std::string descTotal = textOf(cDescTotal);
+    const std::string description = text::isBlank(descTotal) ? textOf(cDescricao) : descTotal;
     const std::string itemClass = catalogueItemClass(kind, flags);
 
     // From the first parameter to the insert: whatever fails drops this event only.
@@ -96,14 +101,14 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
       insert.setText("PARCDITEMREMU", itemCode);
       insert.setText("PARTPITEMREMU", kind);
       insert.setText("PARDEITEMREMU", description);
-      setCodeLetter(insert, "PARTIPOAMPARO", "MEFJGC", events.asText(cTipAmparo));
-      setActNumber(insert, "PARNUMEAMPARO", events.asText(cNumAmparo));
-      setDate(insert, "PARDATAAMPARO", events.asDate(cDatAmparo));
-      setDate(insert, "PARDTPBAMPARO", events.asDate(cPubAmparo));
-      setCodeLetter(insert, "PARTIPODECRETO", "ADPC", events.asText(cTipDecreto));
-      setActNumber(insert, "PARNUDECRETO", events.asText(cNumDecreto));
-      setDate(insert, "PARDTDECRETO", events.asDate(cDatDecreto));
-      setDate(insert, "PARDTPBDECRET", events.asDate(cPubDecreto));
+      setCodeLetter(insert, "PARTIPOAMPARO", "MEFJGC", textOf(cTipAmparo));
+      setActNumber(insert, "PARNUMEAMPARO", textOf(cNumAmparo));
+      setDate(insert, "PARDATAAMPARO", dateOf(cDatAmparo));
+      setDate(insert, "PARDTPBAMPARO", dateOf(cPubAmparo));
+      setCodeLetter(insert, "PARTIPODECRETO", "ADPC", textOf(cTipDecreto));
+      setActNumber(insert, "PARNUDECRETO", textOf(cNumDecreto));
+      setDate(insert, "PARDTDECRETO", dateOf(cDatDecreto));
+      setDate(insert, "PARDTPBDECRET", dateOf(cPubDecreto));
       insert.setText("PARCLASSIITEM", itemClass);
       insert.setText("PARDTREFDOC", am);
     } catch (const std::exception& e) {  // a type that is not a code letter, a date that is not a date

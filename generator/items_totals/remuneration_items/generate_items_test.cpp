@@ -286,3 +286,36 @@ TEST(GenerateItems, EmptyEventTableAndMissingPayrollTable) {
 }
 
 }  // namespace
+
+// An event table of an older layout may lack a column. A legal-basis or decree column
+// is read while the insert's values are set: each event is dropped (and reported) and
+// the catalogue goes on; a column read before (the kind's flags) stops the call with
+// the message naming it.
+TEST(GenerateItems, AMissingColumnFailsWhereTheRuleReadsIt) {
+  struct Case {
+    const char* column;
+    bool stops;
+  } cases[] = {{"PUBAMPARO", false}, {"PUBDECRETO", false}, {"FLAGS", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    BodyDatabase body;
+    addPayrollRow(body, "RVQDXX02JAN", "1", {{"SALARIO", 1000.0}});
+    addEvent(body, "RVQ010JAN", "K1", {{"FLAGS", s("1O")}});
+    addEvent(body, "RVQ010JAN", "W2", {{"FLAGS", s("2 ")}});
+    body.setup().execute(std::string("alter table RVQ010JAN drop ") + c.column);
+    CatalogueRun run(body);
+    if (c.stops) {
+      try {
+        run.items("JAN");
+        ADD_FAILURE() << "the call went on";
+      } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(c.column), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    EXPECT_NO_THROW(run.items("JAN"));
+    EXPECT_EQ(run.rows(), 0);
+    ASSERT_EQ(run.ctx.report.refusals().size(), 2u) << "each event dropped is reported";
+    EXPECT_NE(run.ctx.report.refusals()[1].reason.find(c.column), std::string::npos);
+  }
+}

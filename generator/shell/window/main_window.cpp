@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "after_run_check.h"
+
 #include <QApplication>
 #include <algorithm>
 #include <QCoreApplication>
@@ -162,7 +164,12 @@ RunOutcome MainWindow::runGeneration() {
   button_->setEnabled(false);
   RunOutcome outcome = gen::runGeneration(*ctx_, generators_);
   emit runFinished(outcome);
-  if (outcome == RunOutcome::Completed) close();  // the last window: the application ends
+  if (outcome == RunOutcome::Completed) {
+    // The month is checked before the window closes; problems are told in one message.
+    check::AfterRunCheck checked = check::checkAfterRun(*ctx_, true);
+    if (!checked.message.empty()) showMessage(checked.message, kProgramCaption, Icon::Warning);
+    close();  // the last window: the application ends
+  }
   return outcome;
 }
 

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
+
+#include "statement.h"
 #include "test_body.h"
 
 using gen::testing::insertRow;
@@ -70,6 +73,18 @@ class GaugeGenerators : public gen::Generators {
                             const std::string&, const std::string&) override {}
   void generatePayrollTotals(gen::RunContext&, const std::string&, const std::string&, const std::string&) override {}
   bool stop = false;
+};
+
+// Files one payroll-totals row of a group that has no items: a month the check faults.
+class TotalsWithoutItems : public GaugeGenerators {
+ public:
+  void generatePayrollTotals(gen::RunContext& ctx, const std::string&, const std::string&,
+                             const std::string&) override {
+    db::Statement insert(ctx.sim(),
+                         "insert into SIMFP (SEQ, AM, TPFOPAGAME, DTEMISFPAG, CDORGAO, CDUNIDADE, TTPROVORCA, "
+                         "TTDEDUCOES, TTPROVEXTR) values (1, '202401', 'AN', '20240105', '02', '01', 100, 0, 0)");
+    insert.execute();
+  }
 };
 
 template <typename T>
@@ -144,4 +159,21 @@ TEST(MainWindow, ButtonIsDisabledForGoodAndGaugesKeepTheirState) {
       EXPECT_GT(ir->maximum(), ir->minimum());
     }
   }
+}
+
+TEST(MainWindow, AMonthWithProblemsIsToldInOneMessageWithThePagesPathBeforeTheWindowCloses) {
+  app();
+  BodyDatabase body;
+  TotalsWithoutItems g;
+  MessageCloser closer;
+  gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), g);
+  w.show();
+  w.startUp();
+  ASSERT_EQ(w.runGeneration(), gen::RunOutcome::Completed);
+  ASSERT_EQ(closer.texts.size(), 1u);
+  const std::string page = (body.file().parent_path() / "verificacao-SIM-202401.html").string();
+  EXPECT_NE(closer.texts[0].find("encontrou 1 problema"), std::string::npos) << closer.texts[0];
+  EXPECT_NE(closer.texts[0].find(page), std::string::npos) << closer.texts[0];
+  EXPECT_TRUE(std::filesystem::is_regular_file(page));
+  EXPECT_FALSE(w.isVisible());
 }

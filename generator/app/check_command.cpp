@@ -1,0 +1,58 @@
+#include "check_command.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "check_json.h"
+#include "check_page.h"
+#include "headless_ui.h"
+#include "month_check.h"
+#include "run_context.h"
+#include "startup.h"
+#include "text.h"
+
+namespace gen {
+
+int runCheckCommand(const CommandLine& cl, paths::DriveMap drives) {
+  std::optional<std::vector<Refusal>> refusals;
+  if (!cl.reportFile.empty()) {
+    std::ifstream in(cl.reportFile, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    if (!in) {
+      std::cerr << "tovrane: não foi possível ler o relatório da geração / cannot read the run report: "
+                << cl.reportFile << "\n";
+      return 2;
+    }
+    try {
+      refusals = check::refusalsFromReport(content.str());
+    } catch (const std::exception& e) {
+      std::cerr << "tovrane: " << cl.reportFile << ": " << e.what() << "\n";
+      return 2;
+    }
+  }
+  HeadlessUi ui;
+  RunContext ctx(Arguments(cl.arguments), ui, std::move(drives));
+  startUp(ctx);
+  check::CheckResult result;
+  try {
+    result = check::checkMonth(ctx, refusals);
+  } catch (const std::exception& e) {
+    std::cerr << "tovrane: não foi possível verificar o mês / the check failed: " << text::forDisplay(e.what()) << "\n";
+    return 1;
+  }
+  std::cout << check::summaryText(result);
+  if (!cl.checkReportFile.empty()) {
+    try {
+      check::writeCheckPage(cl.checkReportFile, result);
+      std::cout << "  página / page: " << cl.checkReportFile << "\n";
+    } catch (const std::exception& e) {
+      std::cerr << "tovrane: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  return result.clean() ? 0 : 1;
+}
+
+}  // namespace gen

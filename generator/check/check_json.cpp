@@ -1,0 +1,52 @@
+#include "check_json.h"
+
+#include <stdexcept>
+
+#include "text.h"
+
+namespace gen::check {
+
+text::Json checkJson(const CheckResult& result) {
+  text::Json j;
+  j["competence"] = text::forDisplay(result.competence);
+  j["clean"] = result.clean();
+  j["problems"] = result.problems();
+  j["refusalsChecked"] = result.refusalsChecked;
+  text::Json checks = text::Json::object();
+  for (CheckId check : kAllChecks)
+    checks[checkKey(check)] = {{"problems", result.problems(check)}, {"information", result.information(check)}};
+  j["checks"] = checks;
+  text::Json findings = text::Json::array();
+  for (const Finding& f : result.findings)
+    findings.push_back({{"check", checkKey(f.check)},
+                        {"code", f.code},
+                        {"information", f.information},
+                        {"table", text::forDisplay(f.table)},
+                        {"registration", text::forDisplay(f.registration)},
+                        {"cpf", text::forDisplay(f.cpf)},
+                        {"name", text::forDisplay(f.name)},
+                        {"item", text::forDisplay(f.item)},
+                        {"value", text::forDisplay(f.value)},
+                        {"problem", text::forDisplay(f.problem)},
+                        {"fix", text::forDisplay(f.fix)}});
+  j["findings"] = findings;
+  return j;
+}
+
+std::vector<Refusal> refusalsFromReport(std::string_view reportText) {
+  text::Json j = text::Json::parse(reportText.begin(), reportText.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object())
+    throw std::runtime_error("o relatório da geração não é um JSON válido / the run report is not valid JSON");
+  auto refusals = j.find("refusals");
+  if (refusals == j.end() || !refusals->is_array())
+    throw std::runtime_error("o relatório da geração não tem a lista \"refusals\" / the run report has no refusals");
+  std::vector<Refusal> out;
+  for (const text::Json& r : *refusals) {
+    if (!r.is_object() || !r.value("table", text::Json()).is_string())
+      throw std::runtime_error("recusa sem tabela no relatório da geração / a refusal without its table");
+    out.push_back({r.value("table", ""), r.value("subject", ""), r.value("reason", "")});
+  }
+  return out;
+}
+
+}  // namespace gen::check

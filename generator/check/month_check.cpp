@@ -1,0 +1,40 @@
+#include "month_check.h"
+
+#include <ctime>
+
+#include "checks.h"
+#include "run_context.h"
+
+namespace gen::check {
+
+namespace {
+
+std::string now() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M", &local);
+  return buf;
+}
+
+}  // namespace
+
+CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>>& lastRunRefusals) {
+  CheckResult result;
+  result.competence = ctx.args().am();
+  result.bodyName = ctx.clientName;
+  result.checkedAt = now();
+  db::Connection& sim = ctx.sim();
+  const AgentIndex agents = loadAgents(sim, result.competence);
+  checkTotals(sim, result.competence, result);
+  checkCrossRecords(sim, result.competence, agents, result);
+  checkValues(sim, ctx.args().compYear(), ctx.args().compMonth(), agents, result);
+  if (lastRunRefusals) {
+    result.refusalsChecked = true;
+    checkRefusals(*lastRunRefusals, result);
+  }
+  return result;
+}
+
+}  // namespace gen::check

@@ -1,0 +1,435 @@
+// The month's check on a real sample body: the month as generated, the month after
+// the payroll was mended as the check says, and a table of faults planted in the SIM
+// tables of the mended month, each of which must be found by its own check only.
+#include <gtest/gtest.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/xpath.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "check_json.h"
+#include "check_page.h"
+#include "generation_run.h"
+#include "month_check.h"
+#include "production_generators.h"
+#include "report_output.h"
+#include "run_context.h"
+#include "sample_body.h"
+#include "startup.h"
+#include "statement.h"
+#include "test_body.h"
+#include "test_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gen::check::CheckId;
+using gen::check::CheckResult;
+using gen::check::Finding;
+
+db::Connection attach(const fs::path& database) {
+  return db::Connection::attach(db::testing::paramsFor(db::testing::Engine::Embedded, database));
+}
+
+void exec(db::Connection& c, const std::string& sql) {
+  db::Statement st(c, sql);
+  st.execute();
+}
+
+std::string queryText(db::Connection& c, const std::string& sql) {
+  db::Statement st(c, sql);
+  if (!st.openFirst()) throw std::runtime_error("no row: " + sql);
+  return st.asText(0);
+}
+
+// The CPF of the n-th agent (by registration) whose AP row has AF rows and who is in
+// no termination, benefit or pensioner row: a plain agent.
+std::string plainAgentCpf(db::Connection& c, int n) {
+  return queryText(c, "select CDCPFAGENT from SIMAP a where a.AM = '202401' and exists (select 1 from SIMAF f where "
+                      "f.AM = a.AM and f.CDCPFAGENT = a.CDCPFAGENT) and not exists (select 1 from SIMDS d where "
+                      "d.CDCPFAGENT = a.CDCPFAGENT) and not exists (select 1 from SIMBS b where b.CDCPFAGENT = "
+                      "a.CDCPFAGENT) and not exists (select 1 from SIMPN p where p.CDCPFAGENT = a.CDCPFAGENT) and "
+                      "(select count(*) from SIMAP x where x.CDCPFAGENT = a.CDCPFAGENT) = 1 "
+                      "order by a.MATRMUNICI rows " + std::to_string(n) + " to " + std::to_string(n));
+}
+
+// A CPF of eleven digits whose check digits are wrong.
+std::string brokenCpf(const std::string& cpf) {
+  std::string out = cpf;
+  out[10] = out[10] == '9' ? '0' : static_cast<char>(out[10] + 1);
+  return out;
+}
+
+class MonthCheck : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new db::testing::TempFolder();
+    sample::SampleRequest request;
+    request.outDir = folder_->path() / "sample";
+    request.population.agents = std::max(sample::minimumAgents(), 80);
+    sample_ = new sample::SampleResult(sample::createSample(request));
+    asGenerated_ = runMonth("as-generated", false, &asGeneratedRefusals_);
+    mended_ = runMonth("mended", true, nullptr);
+  }
+  static void TearDownTestSuite() {
+    delete sample_;
+    delete folder_;
+  }
+
+  // A copy of the sample's database, optionally with the two payroll faults the
+  // sample plants mended as the check tells (a mother's name over 40 characters, an
+  // item number fixed by hand as "1234"), with the month generated in it.
+  static fs::path runMonth(const std::string& name, bool mend, std::vector<gen::Refusal>* refusals) {
+    const fs::path database = folder_->path() / name / sample_->database.filename();
+    fs::create_directories(database.parent_path());
+    fs::copy_file(sample_->database, database);
+    if (mend) {
+      db::Connection c = attach(database);
+      exec(c, "update RVQ001JAN set NOMEMAE = substring(NOMEMAE from 1 for 40) where char_length(NOMEMAE) > 40");
+      exec(c, "update RVQ010JAN set CODTCM = '' where trim(CODTCM) = '1234'");
+      c.commit();
+    }
+    gen::testing::RecordingUi ui;
+    gen::RunContext ctx(arguments(database), ui, paths::DriveMap(folder_->path()));
+    gen::startUp(ctx);
+    gen::ProductionGenerators generators;
+    EXPECT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
+    if (refusals) *refusals = ctx.report.refusals();
+    return database;
+  }
+
+  static gen::Arguments arguments(const fs::path& database) {
+    std::vector<std::string> args = sample_->generatorArguments;
+    args[8] = database.string();
+    return gen::Arguments(args);
+  }
+
+  // A copy of the mended month with a fault planted in its SIM tables.
+  static fs::path plant(const std::string& name, const std::function<void(db::Connection&)>& fault) {
+    const fs::path database = folder_->path() / name / mended_.filename();
+    fs::create_directories(database.parent_path());
+    fs::copy_file(mended_, database, fs::copy_options::overwrite_existing);
+    db::Connection c = attach(database);
+    fault(c);
+    c.commit();
+    return database;
+  }
+
+  static CheckResult check(const fs::path& database, std::vector<gen::Refusal> refusals = {}) {
+    gen::testing::RecordingUi ui;
+    gen::RunContext ctx(arguments(database), ui, paths::DriveMap(folder_->path()));
+    gen::startUp(ctx);
+    return gen::check::checkMonth(ctx, refusals);
+  }
+
+  static std::vector<const Finding*> problems(const CheckResult& r) {
+    std::vector<const Finding*> out;
+    for (const Finding& f : r.findings)
+      if (!f.information) out.push_back(&f);
+    return out;
+  }
+
+  static std::string listed(const CheckResult& r) {
+    std::string out;
+    for (const Finding* f : problems(r))
+      out += "  " + gen::check::checkKey(f->check) + " " + f->code + " " + f->table + " [" + f->registration + " " +
+             f->cpf + " " + f->item + "] " + f->value + "\n";
+    return out;
+  }
+
+  static inline db::testing::TempFolder* folder_ = nullptr;
+  static inline sample::SampleResult* sample_ = nullptr;
+  static inline fs::path asGenerated_, mended_;
+  static inline std::vector<gen::Refusal> asGeneratedRefusals_;
+};
+
+TEST_F(MonthCheck, TheMendedMonthHasNoProblem) {
+  CheckResult r = check(mended_);
+  EXPECT_TRUE(r.clean()) << listed(r);
+  EXPECT_EQ(r.competence, "202401");
+  EXPECT_FALSE(r.bodyName.empty());
+  EXPECT_FALSE(r.groups.empty());
+  for (const gen::check::GroupTotals& g : r.groups) {
+    EXPECT_EQ(g.fpRows, 1);
+    EXPECT_GT(g.afRows, 0);
+  }
+  EXPECT_NE(gen::check::summaryText(r).find("nenhum problema"), std::string::npos);
+}
+
+TEST_F(MonthCheck, TheMonthAsGeneratedShowsWhatTheRunLostAndWhatFollowsFromIt) {
+  ASSERT_FALSE(asGeneratedRefusals_.empty());
+  CheckResult r = check(asGenerated_, asGeneratedRefusals_);
+  EXPECT_EQ(r.problems(CheckId::Refusals), static_cast<long>(asGeneratedRefusals_.size())) << listed(r);
+  EXPECT_EQ(r.problems(CheckId::Totals), 0) << listed(r);
+  EXPECT_EQ(r.problems(CheckId::Values), 0) << listed(r);
+  // The agent whose AP row was refused (the mother's name too long) still has items.
+  std::set<std::string> crossCodes;
+  for (const Finding* f : problems(r))
+    if (f->check == CheckId::CrossRecords) crossCodes.insert(f->code);
+  EXPECT_TRUE(crossCodes.count("af-agent-without-ap")) << listed(r);
+  for (const Finding* f : problems(r))
+    if (f->check == CheckId::Refusals) {
+      EXPECT_EQ(f->code, "row-refused");
+      EXPECT_NE(f->fix.find("abrevie"), std::string::npos) << f->value;  // both refusals are values too long
+    }
+  // Without a report at hand the refusals are not checked, and say so.
+  CheckResult withoutReport = check(asGenerated_);
+  withoutReport = [&] {
+    gen::testing::RecordingUi ui;
+    gen::RunContext ctx(arguments(asGenerated_), ui, paths::DriveMap(folder_->path()));
+    gen::startUp(ctx);
+    return gen::check::checkMonth(ctx, std::nullopt);
+  }();
+  EXPECT_FALSE(withoutReport.refusalsChecked);
+  EXPECT_NE(gen::check::summaryText(withoutReport).find("refusals:       não verificado"), std::string::npos)
+      << gen::check::summaryText(withoutReport);
+}
+
+struct PlantedFault {
+  const char* name;
+  std::function<std::string(db::Connection&)> plant;  // returns the CPF it concerns, or ""
+  CheckId check;
+  std::set<std::string> codes;  // every problem found has one of these codes, and the first is found
+  long count;                   // problems expected
+};
+
+std::vector<PlantedFault> plantedFaults() {
+  return {
+      {"changed-fp-total",
+       [](db::Connection& c) {
+         exec(c, "update SIMFP set TTPROVORCA = TTPROVORCA + 10.5 where SEQ = (select min(SEQ) from SIMFP)");
+         return std::string();
+       },
+       CheckId::Totals, {"fp-total-differs"}, 1},
+      {"deleted-ap-row",
+       [](db::Connection& c) {
+         const std::string cpf = plainAgentCpf(c, 3);
+         exec(c, "delete from SIMAP where CDCPFAGENT = '" + cpf + "'");
+         return cpf;
+       },
+       CheckId::CrossRecords, {"af-agent-without-ap", "cr-agent-without-ap"}, -1},
+      {"invalid-cpf",
+       [](db::Connection& c) {
+         const std::string cpf = plainAgentCpf(c, 5), broken = brokenCpf(cpf);
+         for (const char* t : {"SIMAP", "SIMAF", "SIMCR"})
+           exec(c, std::string("update ") + t + " set CDCPFAGENT = '" + broken + "' where CDCPFAGENT = '" + cpf + "'");
+         return broken;
+       },
+       CheckId::Values, {"cpf-invalid"}, 1},
+      {"too-long-name",
+       [](db::Connection& c) {
+         // A body whose agents table is wider than the court's field.
+         exec(c, "alter table SIMAP alter NOMEAGENTE type varchar(80)");
+         c.commit();
+         const std::string cpf = plainAgentCpf(c, 7);
+         exec(c, "update SIMAP set NOMEAGENTE = 'JOS\xC9 <B>&amp; DA CONCEI\xC7\xC3O PEREIRA DOS SANTOS FILHO' "
+                 "where CDCPFAGENT = '" + cpf + "'");
+         return cpf;
+       },
+       CheckId::Values, {"value-too-long"}, 1},
+      {"doubled-month",
+       [](db::Connection& c) {
+         // A body whose payroll-totals table has no key on the group: the month run twice.
+         exec(c, "alter table SIMFP drop constraint UQ_SIMFP_GROUP");
+         c.commit();
+         exec(c, "insert into SIMFP select (select max(SEQ) + 1 from SIMFP), AM, TPDOCUMENT, CDTCMCE, DTVERORCA, "
+                 "DTCOMPFPAG, TPFOPAGAME, DTEMISFPAG, CDORGAO, CDUNIDADE, TTPROVORCA, TTDEDUCOES, TTPROVEXTR, "
+                 "VLR_BASE_CP_RPPS, VLR_CONSIG_RPPS, VLR_CP_PATR_RPPS, PERC_CP_BENEF_RPPS, PERC_CP_PATR_RPPS, "
+                 "VLRTETOREMUNMUNICIPAL from SIMFP where SEQ = (select max(SEQ) from SIMFP)");
+         return std::string();
+       },
+       CheckId::Totals, {"fp-group-doubled"}, 1},
+      {"af-code-without-ir",
+       [](db::Connection& c) {
+         const std::string code = queryText(c, "select first 1 i.CDITEMREMU from SIMIR i where i.AM = '202401' and "
+                                               "exists (select 1 from SIMAF f where f.AM = i.AM and f.CDITEMREMU = "
+                                               "i.CDITEMREMU) order by i.CDITEMREMU");
+         exec(c, "delete from SIMIR where CDITEMREMU = '" + code + "'");
+         return std::string();
+       },
+       CheckId::CrossRecords, {"af-item-without-ir"}, 1},
+      {"amount-past-the-court-field",
+       [](db::Connection& c) {
+         // One item of twenty billion, its group's total raised alike: the sums agree,
+         // but neither amount fits the court's money field.
+         const std::string where = "AM = '202401' and CDORGAO = '" + queryText(c, "select first 1 CDORGAO from SIMFP") +
+                                   "' and CDUNIDADE = '" + queryText(c, "select first 1 CDUNIDADE from SIMFP") +
+                                   "' and TPFOPAGAME = '" + queryText(c, "select first 1 TPFOPAGAME from SIMFP") +
+                                   "' and DTEMISFPAG = '" + queryText(c, "select first 1 DTEMISFPAG from SIMFP") + "'";
+         exec(c, "update SIMAF set VLITEMREMU = VLITEMREMU + 20000000000 where " + where +
+                     " and CLASSIITEM = 'O' and CDITEMREMU = (select min(CDITEMREMU) from SIMAF where " + where +
+                     " and CLASSIITEM = 'O') and CDCPFAGENT = (select min(CDCPFAGENT) from SIMAF where " + where +
+                     " and CLASSIITEM = 'O' and CDITEMREMU = (select min(CDITEMREMU) from SIMAF where " + where +
+                     " and CLASSIITEM = 'O'))");
+         exec(c, "update SIMFP set TTPROVORCA = TTPROVORCA + 20000000000 where " + where);
+         return std::string();
+       },
+       CheckId::Values, {"amount-too-large"}, 2},
+      {"deleted-fp-row",
+       [](db::Connection& c) {
+         exec(c, "delete from SIMFP where SEQ = (select max(SEQ) from SIMFP)");
+         return std::string();
+       },
+       CheckId::Totals, {"af-group-without-fp"}, 1},
+      {"impossible-birth-date",
+       [](db::Connection& c) {
+         const std::string cpf = plainAgentCpf(c, 9);
+         exec(c, "update SIMAP set DTNASCAGEN = '19870231' where CDCPFAGENT = '" + cpf + "'");
+         return cpf;
+       },
+       CheckId::Values, {"date-impossible"}, 1},
+      {"admission-after-month",
+       [](db::Connection& c) {
+         const std::string cpf = plainAgentCpf(c, 11);
+         exec(c, "update SIMAP set DTPOSSE = '20240301' where CDCPFAGENT = '" + cpf + "'");
+         return cpf;
+       },
+       CheckId::Values, {"admission-after-month"}, 1},
+      {"invalid-pis",
+       [](db::Connection& c) {
+         const std::string cpf = plainAgentCpf(c, 13);
+         exec(c, "update SIMAP set PISPASEP = '12345678901' where CDCPFAGENT = '" + cpf + "'");
+         return cpf;
+       },
+       CheckId::Values, {"pis-invalid"}, 1},
+      {"blank-name",
+       [](db::Connection& c) {
+         const std::string cpf = plainAgentCpf(c, 15);
+         exec(c, "update SIMAP set NOMEAGENTE = '  ' where CDCPFAGENT = '" + cpf + "'");
+         return cpf;
+       },
+       CheckId::Values, {"required-blank"}, 1},
+  };
+}
+
+TEST_F(MonthCheck, EachPlantedFaultIsFoundByItsOwnCheckAndNamed) {
+  for (const PlantedFault& fault : plantedFaults()) {
+    std::string cpf;
+    const fs::path database = plant(fault.name, [&](db::Connection& c) { cpf = fault.plant(c); });
+    CheckResult r = check(database);
+    const auto found = problems(r);
+    ASSERT_FALSE(found.empty()) << fault.name;
+    if (fault.count >= 0) EXPECT_EQ(static_cast<long>(found.size()), fault.count) << fault.name << "\n" << listed(r);
+    bool firstCodeFound = false;
+    for (const Finding* f : found) {
+      EXPECT_EQ(f->check, fault.check) << fault.name << "\n" << listed(r);
+      EXPECT_TRUE(fault.codes.count(f->code)) << fault.name << "\n" << listed(r);
+      firstCodeFound = firstCodeFound || f->code == *fault.codes.begin() || fault.codes.size() == 1;
+      if (!cpf.empty()) EXPECT_EQ(f->cpf, cpf) << fault.name;
+      EXPECT_FALSE(f->problem.empty());
+      EXPECT_FALSE(f->fix.empty());
+    }
+    EXPECT_TRUE(firstCodeFound) << fault.name;
+    for (CheckId other : gen::check::kAllChecks)
+      if (other != fault.check) EXPECT_EQ(r.problems(other), 0) << fault.name << " " << gen::check::checkKey(other);
+  }
+}
+
+TEST_F(MonthCheck, ARefusalOfTheLastRunIsToldWithWhatToFix) {
+  const std::vector<gen::Refusal> refusals = {
+      {"SIMAP", "MATRICULA 000010 CPF 12453598279", "string right truncation: expected length 40, actual 54"},
+      {"SIMBS", "CPF 12453598279", "validation error for column DTCONCESSAO, value \"*** null ***\""}};
+  // Through the run's JSON report, as --check --report reads it.
+  gen::RunReport report;
+  for (const gen::Refusal& r : refusals) report.refused(r.table, false, r.subject, r.reason);
+  report.refused("SIMIR", true, "item 2101", "violation of PRIMARY or UNIQUE KEY");  // expected: not lost
+  const std::vector<gen::Refusal> read =
+      gen::check::refusalsFromReport(gen::reportJson(report, gen::RunOutcome::Completed));
+  CheckResult r = check(mended_, read);
+  ASSERT_EQ(r.problems(CheckId::Refusals), 2) << listed(r);
+  EXPECT_EQ(r.problems(), 2) << listed(r);
+  std::vector<const Finding*> found = problems(r);
+  EXPECT_EQ(found[0]->table, "SIMAP");
+  EXPECT_EQ(found[0]->registration, "000010");
+  EXPECT_EQ(found[0]->cpf, "12453598279");
+  EXPECT_EQ(found[1]->registration, "");
+  EXPECT_NE(found[0]->problem.find("agente público (AP)"), std::string::npos);
+  EXPECT_NE(found[0]->fix.find("abrevie"), std::string::npos);
+  EXPECT_EQ(found[1]->table, "SIMBS");
+  EXPECT_NE(found[1]->fix.find("preencha"), std::string::npos);
+
+  for (const char* bad : {"", "[]", "{\"refusals\": 3}", "{\"refusals\": [{\"subject\": \"x\"}]}", "{oops"})
+    EXPECT_THROW(gen::check::refusalsFromReport(bad), std::runtime_error) << bad;
+}
+
+// XPath over a page parsed by libxml2's HTML parser.
+class ParsedPage {
+ public:
+  explicit ParsedPage(const std::string& html)
+      : doc_(htmlReadMemory(html.data(), static_cast<int>(html.size()), "page.html", "UTF-8",
+                            HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING),
+             xmlFreeDoc) {
+    if (!doc_) throw std::runtime_error("not parsed");
+  }
+  std::vector<std::string> texts(const std::string& xpath) const {
+    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> ctx(xmlXPathNewContext(doc_.get()),
+                                                                           xmlXPathFreeContext);
+    std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
+        xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath.c_str()), ctx.get()), xmlXPathFreeObject);
+    std::vector<std::string> out;
+    if (!result || !result->nodesetval) return out;
+    for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
+      xmlChar* content = xmlNodeGetContent(result->nodesetval->nodeTab[i]);
+      out.emplace_back(content ? reinterpret_cast<const char*>(content) : "");
+      xmlFree(content);
+    }
+    return out;
+  }
+
+ private:
+  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc_;
+};
+
+TEST_F(MonthCheck, ThePageHoldsEveryPlantedProblemInItsSectionAndNothingFromOutside) {
+  std::vector<std::pair<CheckId, std::string>> planted;
+  std::string longNameCpf;
+  const fs::path database = plant("all-faults", [&](db::Connection& c) {
+    for (const PlantedFault& fault : plantedFaults()) {
+      if (std::string(fault.name) == "doubled-month" || std::string(fault.name) == "deleted-fp-row") continue;
+      const std::string cpf = fault.plant(c);
+      if (std::string(fault.name) == "too-long-name") longNameCpf = cpf;
+      planted.emplace_back(fault.check, *fault.codes.begin());
+      c.commit();
+    }
+  });
+  CheckResult r = check(database, {{"SIMAF", "matr\xEDcula 000049, item <21234>", "string right truncation"}});
+  planted.emplace_back(CheckId::Refusals, "row-refused");
+  const std::string html = gen::check::checkPage(r);
+  ParsedPage page(html);
+
+  EXPECT_EQ(page.texts("/html/head/meta[@charset='utf-8']").size(), 1u);
+  EXPECT_EQ(page.texts("/html/head/title").size(), 1u);
+  EXPECT_EQ(page.texts("/html/head/style").size(), 1u);
+  EXPECT_NE(page.texts("/html/head/style")[0].find("@page"), std::string::npos);
+  EXPECT_TRUE(page.texts("//script").empty());
+  EXPECT_TRUE(page.texts("//link | //img | //iframe | //object | //@src | //@href").empty());
+  EXPECT_EQ(page.texts("//*[@id='competencia']"), std::vector<std::string>{"01/2024"});
+  EXPECT_EQ(page.texts("//*[@id='orgao']"), std::vector<std::string>{gen::check::htmlText(r.bodyName)});
+  EXPECT_EQ(page.texts("//*[@id='verificado-em']").size(), 1u);
+  EXPECT_EQ(page.texts("/html/body/section/@id"),
+            (std::vector<std::string>{"totals", "cross-records", "values", "refusals", "grupos"}));
+  for (const auto& [check, code] : planted)
+    EXPECT_FALSE(page.texts("//section[@id='" + gen::check::checkKey(check) + "']//table[@class='achados']/tbody/tr[@data-codigo='" +
+                            code + "']")
+                     .empty())
+        << code;
+  // Every finding of the result is a row with its seven cells.
+  EXPECT_EQ(page.texts("//table[@class='achados']/tbody/tr/td").size(), 7 * static_cast<std::size_t>(r.problems()));
+  // Every check has problems here: one table of findings each, with the seven headings.
+  EXPECT_EQ(page.texts("//table[@class='achados']/thead/tr/th").size(), 7 * 4u);
+  // The groups' totals side by side, one row per group.
+  EXPECT_EQ(page.texts("//section[@id='grupos']//table[@class='grupos']/tbody/tr").size(), r.groups.size());
+  // Windows-1252 bytes become UTF-8 text; markup in values stays text.
+  const auto names = page.texts("//tr[@data-codigo='value-too-long']/td[5]");
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], "JOS\xC3\x89 <B>&amp; DA CONCEI\xC3\x87\xC3\x83O PEREIRA DOS SANTOS FILHO");
+  EXPECT_FALSE(page.texts("//tr[@data-codigo='row-refused']/td[4][contains(., 'item <21234>')]").empty());
+  EXPECT_EQ(page.texts("//tr[@data-codigo='row-refused']/td[1]"), std::vector<std::string>{"000049"});
+  EXPECT_TRUE(page.texts("//b").empty());
+}
+
+}  // namespace

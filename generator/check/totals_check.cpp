@@ -1,0 +1,126 @@
+// Totals: every FP row against the sums of its group's AF rows by class, each group
+// with exactly one FP row.
+#include <cmath>
+#include <map>
+
+#include "checks.h"
+#include "statement.h"
+#include "text.h"
+
+namespace gen::check {
+
+namespace {
+
+struct GroupKey {
+  std::string organ, unit, type, emission;
+  auto operator<=>(const GroupKey&) const = default;
+};
+
+std::string describe(const GroupKey& k) {
+  return "órgão " + k.organ + ", unidade " + k.unit + ", folha " + k.type + ", emissão " + k.emission;
+}
+
+constexpr const char* kClassColumns[3] = {"TTPROVORCA", "TTDEDUCOES", "TTPROVEXTR"};
+constexpr const char* kClassNames[3] = {"proventos orçamentários (classe O)", "deduções (classe em branco)",
+                                        "proventos extraorçamentários (classe E)"};
+
+int classIndex(const std::string& trimmedClass) {
+  if (trimmedClass == "O") return 0;
+  if (trimmedClass.empty()) return 1;
+  if (trimmedClass == "E") return 2;
+  return -1;
+}
+
+struct FpRow {
+  long long seq;
+  double totals[3];
+};
+
+}  // namespace
+
+void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result) {
+  std::map<GroupKey, GroupTotals> groups;
+  std::map<GroupKey, std::vector<FpRow>> fpRows;
+  auto group = [&](const GroupKey& k) -> GroupTotals& {
+    GroupTotals& g = groups[k];
+    g.organ = k.organ;
+    g.unit = k.unit;
+    g.payrollType = k.type;
+    g.emission = k.emission;
+    return g;
+  };
+
+  // The AF sums by class, rounded to cents by the database as the totals step rounds them.
+  db::Statement af(sim,
+                   "select CDORGAO, CDUNIDADE, TPFOPAGAME, DTEMISFPAG, trim(CLASSIITEM), "
+                   "coalesce(round(sum(VLITEMREMU), 2), 0), count(*) from SIMAF where AM = :AM "
+                   "group by 1, 2, 3, 4, 5");
+  af.setText("AM", am);
+  for (af.open(); af.next();) {
+    GroupKey k{text::trimRight(af.asText(0)), text::trimRight(af.asText(1)), text::trimRight(af.asText(2)),
+               text::trimRight(af.asText(3))};
+    GroupTotals& g = group(k);
+    g.afRows += static_cast<long>(af.asInteger(6));
+    if (af.isNull(4)) continue;  // a NULL class is summed into no total
+    if (int c = classIndex(af.asText(4)); c >= 0) g.af[c] += af.asNumber(5);
+  }
+
+  db::Statement fp(sim,
+                   "select SEQ, CDORGAO, CDUNIDADE, TPFOPAGAME, DTEMISFPAG, TTPROVORCA, TTDEDUCOES, TTPROVEXTR "
+                   "from SIMFP where AM = :AM order by SEQ");
+  fp.setText("AM", am);
+  for (fp.open(); fp.next();) {
+    GroupKey k{text::trimRight(fp.asText(1)), text::trimRight(fp.asText(2)), text::trimRight(fp.asText(3)),
+               text::trimRight(fp.asText(4))};
+    FpRow row{fp.asInteger(0), {fp.asNumber(5), fp.asNumber(6), fp.asNumber(7)}};
+    GroupTotals& g = group(k);
+    if (g.fpRows++ == 0)
+      for (int c = 0; c < 3; ++c) g.fp[c] = row.totals[c];
+    fpRows[k].push_back(row);
+  }
+
+  for (const auto& [k, g] : groups) {
+    result.groups.push_back(g);
+    auto finding = [&](std::string code, std::string value, std::string problem, std::string fix) {
+      Finding f;
+      f.check = CheckId::Totals;
+      f.code = std::move(code);
+      f.table = "SIMFP";
+      f.item = describe(k);
+      f.value = std::move(value);
+      f.problem = std::move(problem);
+      f.fix = std::move(fix);
+      result.findings.push_back(std::move(f));
+    };
+    if (g.fpRows == 0) {
+      finding("af-group-without-fp", std::to_string(g.afRows) + " linhas AF",
+              "O grupo de pagamento tem itens (AF) mas nenhuma linha de totais (FP).",
+              "Gere o mês de novo para gravar o FP do grupo; se a gravação for recusada, veja a seção de recusas.");
+      continue;
+    }
+    if (g.afRows == 0) {
+      finding("fp-without-af", "SEQ " + std::to_string(fpRows[k].front().seq),
+              "A linha de totais (FP) não tem nenhum item (AF) no seu grupo de pagamento.",
+              "Apague a linha FP que sobrou ou gere os itens do grupo antes de enviar.");
+      continue;
+    }
+    if (g.fpRows > 1) {
+      std::string seqs;
+      for (const FpRow& r : fpRows[k]) seqs += (seqs.empty() ? "SEQ " : ", ") + std::to_string(r.seq);
+      finding("fp-group-doubled", seqs,
+              "O grupo de pagamento tem " + std::to_string(g.fpRows) +
+                  " linhas de totais (FP): o mês foi gerado mais de uma vez.",
+              "Apague as linhas do mês nas tabelas SIM e gere o mês uma única vez.");
+    }
+    for (const FpRow& r : fpRows[k])
+      for (int c = 0; c < 3; ++c)
+        if (std::fabs(r.totals[c] - g.af[c]) >= 0.005)
+          finding("fp-total-differs",
+                  std::string(kClassColumns[c]) + ": FP " + money(r.totals[c]) + ", AF " + money(g.af[c]),
+                  "O total de " + std::string(kClassNames[c]) + " do FP (SEQ " + std::to_string(r.seq) +
+                      ") difere da soma dos itens AF do grupo.",
+                  "Confira os itens do grupo; apague as linhas do mês nas tabelas SIM e gere o mês de novo.");
+  }
+}
+
+}  // namespace gen::check
