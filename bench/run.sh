@@ -113,7 +113,7 @@ readonly TOVRANE=$build/bin/tovrane SAMPLE=$build/bin/sample-body WRITE_LIMIT=$b
 readonly RELAY=$build/bin/delay-relay relay_port=$((port + 1))
 
 # ---- the private server -------------------------------------------------------------
-export ZANTRO_FB_PORT=$port ZANTRO_FB_STATE=/tmp/zantro-fb-bench
+export ZANTRO_FB_PORT=$port ZANTRO_FB_STATE=/tmp/zantro-fb-bench-$port  # one state folder per port: benchmarks side by side
 if [[ -z "${ISC_PASSWORD:-}" ]]; then
   ISC_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
   export ISC_PASSWORD
