@@ -10,7 +10,6 @@ packages=(
   qt6-base-dev libgl-dev
   nlohmann-json3-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxml2-dev
   xvfb xauth
   "$@"
 )

@@ -12,6 +12,7 @@
 #include "main_window.h"
 #include "path_error.h"
 #include "process_context.h"
+#include "size_limit.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int runWithWindow(const ProcessContext& context, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  paths::reportWritesPastTheSizeLimit();
   const Language language = languageFromEnvironment();
   const std::vector<std::string> args = argumentsOf(argc, argv);
   CommandLine line = parseCommandLine(args);

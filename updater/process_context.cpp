@@ -21,7 +21,7 @@ ProcessContext contextOfThisProcess(const char* argv0) {
   return {executable, current, paths::DriveMap::fromEnvironment()};
 }
 
-std::unique_ptr<Services> systemServices(const paths::DriveMap& drives) {
+std::unique_ptr<Services> systemServices([[maybe_unused]] const paths::DriveMap& drives) {
 #ifdef _WIN32
   return std::make_unique<WindowsServices>();
 #else

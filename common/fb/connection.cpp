@@ -1,10 +1,17 @@
 #include "connection.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
+#include <string_view>
+
+#ifndef _WIN32
+#include <langinfo.h>
+#endif
 
 #include <ibase.h>
 
+#include "client_library.h"
 #include "firebird_api.h"
 #include "statement.h"
 #include "text.h"
@@ -17,6 +24,47 @@ bool Error::has(long code) const noexcept {
   return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
 }
 
+namespace {
+
+// The machine's and the connection's failures, each with what failed in words an
+// operator can act on.
+struct MachineCode {
+  long code;
+  const char* kind;
+};
+constexpr const char* kDisk = "falha de gravação ou leitura no disco do banco de dados (disco cheio ou limite de tamanho de arquivo?)";
+constexpr const char* kConnection = "a conexão com o banco de dados foi perdida";
+constexpr const char* kShutdown = "o banco de dados foi desligado (shutdown)";
+constexpr const char* kInternal = "erro interno do banco de dados";
+constexpr const char* kLock = "um registro continua bloqueado por outra conexão depois da espera";
+constexpr MachineCode kMachineCodes[] = {
+    {isc_io_error, kDisk},           {isc_io_write_err, kDisk},        {isc_io_read_err, kDisk},
+    {isc_io_create_err, kDisk},      {isc_io_open_err, kDisk},         {isc_io_access_err, kDisk},
+    {isc_io_close_err, kDisk},       {isc_io_32bit_exceeded_err, kDisk}, {isc_sys_request, kDisk},
+    {isc_network_error, kConnection}, {isc_net_read_err, kConnection}, {isc_net_write_err, kConnection},
+    {isc_net_connect_err, kConnection}, {isc_conn_lost, kConnection},  {isc_lost_db_connection, kConnection},
+    {isc_bad_db_handle, kConnection}, {isc_shutdown, kShutdown},       {isc_shutinprog, kShutdown},
+    {isc_att_shutdown, kShutdown},   {isc_bug_check, kInternal},       {isc_virmemexh, kInternal},
+    {isc_unavailable, kInternal},    {isc_lock_timeout, kLock},        {isc_lock_conflict, kLock},
+    {isc_deadlock, kLock},           {isc_update_conflict, kLock},
+};
+
+const char* machineKindOf(const std::vector<long>& codes) noexcept {
+  for (long code : codes)
+    for (const MachineCode& m : kMachineCodes)
+      if (m.code == code) return m.kind;
+  return nullptr;
+}
+
+}  // namespace
+
+bool Error::isMachineFailure() const noexcept { return machineKindOf(codes_) != nullptr; }
+
+std::string Error::machineFailureKind() const {
+  const char* kind = machineKindOf(codes_);
+  return kind ? kind : "";
+}
+
 namespace detail {
 
 namespace {
@@ -25,13 +73,26 @@ namespace {
 // every connection of the program is gone: nothing of the engine runs on while the
 // process winds down.
 struct ClientShutdown {
-  ~ClientShutdown() { fb_shutdown(5000, fb_shutrsn_app_stopped); }
+  ~ClientShutdown() { shutdownClient(5000); }
 };
 
 }  // namespace
 
+// The client converts file names between UTF-8 and the process's character type
+// (LC_CTYPE), once, on first use: a process left in the "C" locale could not name a
+// file with an accent. File names on this machine are UTF-8.
+bool utf8FileNames() {
+#ifndef _WIN32
+  const char* codeset = nl_langinfo(CODESET);
+  if (!codeset || std::string_view(codeset) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
+  return true;
+}
+
 IMaster* master() {
-  static IMaster* m = fb_get_master_interface();
+  static const bool utf8 = utf8FileNames();
+  (void)utf8;
+  static IMaster* m = clientMaster();
   static ClientShutdown shutdown;  // constructed after the client: destroyed before its own clean-up
   return m;
 }
@@ -75,7 +136,9 @@ void rethrow(const FbException& e) {
     if (!message.empty()) message += ": ";
     message += line;
   }
-  throw Error(message, std::move(codes));
+  Error error(message, std::move(codes));
+  if (error.isMachineFailure()) throw MachineFailure(error);
+  throw error;
 }
 
 ConnectionState::~ConnectionState() {
@@ -99,10 +162,17 @@ ConnectionState::~ConnectionState() {
 
 ITransaction* ConnectionState::transaction() {
   if (!tra) {
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                        isc_tpb_rec_version, isc_tpb_wait};
+    // A wait for a lock ends after a period, so that the statement can say it is
+    // waiting and try again (Statement::execute). The run lock does not wait at all.
+    const unsigned char waiting[] = {isc_tpb_version3,    isc_tpb_write, isc_tpb_read_committed,
+                                     isc_tpb_rec_version, isc_tpb_wait,  isc_tpb_lock_timeout,
+                                     1,                   kLockWaitPeriodSeconds};
+    const unsigned char noWait[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                    isc_tpb_nowait};
+    const unsigned char* tpb = waitOnLocks ? waiting : noWait;
+    const unsigned tpbLength = waitOnLocks ? sizeof waiting : sizeof noWait;
     try {
-      tra = attachment->startTransaction(&status.wrapper, sizeof tpb, tpb);
+      tra = attachment->startTransaction(&status.wrapper, tpbLength, tpb);
     } catch (const FbException& e) {
       rethrow(e);
     }
@@ -146,6 +216,26 @@ void ConnectionState::rollback() {
   }
   pendingTables.clear();
   pendingUnknown = false;
+}
+
+void ConnectionState::executeStructureChange(IStatement& statement, IMessageMetadata* inMeta, void* in) {
+  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                      isc_tpb_rec_version, isc_tpb_wait};
+  ITransaction* own = nullptr;
+  try {
+    own = attachment->startTransaction(&status.wrapper, sizeof tpb, tpb);
+    statement.execute(&status.wrapper, own, inMeta, in, nullptr, nullptr);
+    own->commit(&status.wrapper);  // releases the interface
+  } catch (const FbException& e) {
+    if (own) {
+      try {
+        own->rollback(&status.wrapper);
+      } catch (const FbException&) {
+        own->release();
+      }
+    }
+    rethrow(e);
+  }
 }
 
 void ConnectionState::prepareToUse(const std::vector<std::string>& words, bool changesStructure) {
@@ -214,6 +304,7 @@ std::shared_ptr<detail::ConnectionState> open(const ConnectParams& params, bool 
   auto state = std::make_shared<detail::ConnectionState>();
   state->database = params.database;
   state->dialect = params.dialect;
+  state->waitOnLocks = params.waitOnLocks;
   IXpbBuilder* dpb = nullptr;
   ThrowStatusWrapper& st = state->status.wrapper;
   try {
@@ -222,16 +313,22 @@ std::shared_ptr<detail::ConnectionState> open(const ConnectParams& params, bool 
     dpb->insertString(&st, isc_dpb_password, params.password.c_str());
     dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
     dpb->insertString(&st, isc_dpb_lc_ctype, params.charset.c_str());
+    // The file name goes as UTF-8, as this machine names files: a path given in
+    // Windows-1252 (as the payroll program passes its arguments) is converted first,
+    // so "São" reaches the file whichever way it came.
+    dpb->insertTag(&st, isc_dpb_utf8_filename);
+    const std::string file =
+        text::isValidUtf8(params.database) ? params.database : text::cp1252ToUtf8(params.database);
     IProvider* provider = detail::master()->getDispatcher();
     if (create) {
       dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, params.dialect);
       dpb->insertString(&st, isc_dpb_set_db_charset, "NONE");
       dpb->insertInt(&st, isc_dpb_page_size, pageSize);
       dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
-      state->attachment = provider->createDatabase(&st, params.database.c_str(), dpb->getBufferLength(&st),
+      state->attachment = provider->createDatabase(&st, file.c_str(), dpb->getBufferLength(&st),
                                                    dpb->getBuffer(&st));
     } else {
-      state->attachment = provider->attachDatabase(&st, params.database.c_str(), dpb->getBufferLength(&st),
+      state->attachment = provider->attachDatabase(&st, file.c_str(), dpb->getBufferLength(&st),
                                                    dpb->getBuffer(&st));
     }
     provider->release();
@@ -266,6 +363,7 @@ void Connection::execute(std::string_view sql) {
 }
 
 void Connection::commit() { state_->commit(); }
+void Connection::onLockWait(LockWaitHandler handler) { state_->lockWait = std::move(handler); }
 void Connection::rollback() { state_->rollback(); }
 
 bool Connection::tableExists(std::string_view table) {
@@ -287,6 +385,8 @@ bool Connection::columnExists(std::string_view table, std::string_view column) {
 void Connection::setBeforeUse(std::function<void(const std::vector<std::string>& words)> hook) {
   state_->beforeUseHook = std::move(hook);
 }
+
+Connection Connection::share() { return Connection(state_); }
 
 int Connection::dialect() const { return state_->dialect; }
 const std::string& Connection::database() const { return state_->database; }

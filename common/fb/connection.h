@@ -2,15 +2,19 @@
 // one the generator's start-up fills ("Database=...", "user_name=...", ...).
 //
 // Transactions: callers never start or commit one for each statement. A connection
-// keeps one read-committed transaction open and the layer commits it whenever the
-// rules' "each statement is committed on its own" would make a difference:
+// keeps one read-committed transaction open and commits it:
+//  - when the owner calls commit() (at the end of a run, and at a stop);
 //  - before a statement on another connection of the same visibility group names a
-//    table that this connection has written and not yet committed;
-//  - after every statement that changes the database's structure (ALTER, CREATE...);
-//  - when the owner calls commit() (at the end of a run, and at a stop).
+//    table that this connection has written and not yet committed.
+// Handles made by share() use one attachment and one transaction: every read through
+// either sees every write through the other, and nothing is committed before commit().
+// A statement that changes the database's structure (ALTER, CREATE...) runs in a
+// transaction of its own, committed at once (the database needs the change committed
+// before it is used); the rows of the open transaction stay uncommitted.
 // A refused statement is undone on its own by the database; the rows before it stay.
-// Destroying a connection with unfinished work rolls that work back: owners that must
-// keep what was written call commit() first.
+// Destroying the last handle with unfinished work rolls that work back, as does a
+// process killed or a server lost: owners that must keep what was written call
+// commit() first.
 #pragma once
 
 #include <functional>
@@ -27,6 +31,9 @@ struct ConnectParams {
   std::string password;  // never logged nor shown
   int dialect = 1;
   std::string charset = "NONE";
+  // false: a row locked by another transaction is refused at once (lock conflict)
+  // instead of waited for.
+  bool waitOnLocks = true;
 
   // Reads "Name=Value" lines (names without regard to case): Database, user_name,
   // password, sqldialect, and lc_ctype/charset; other lines are ignored. A missing
@@ -37,6 +44,16 @@ struct ConnectParams {
 // The database password setting: the environment variable ISC_PASSWORD when set,
 // else the payroll product's documented default.
 std::string defaultPassword();
+
+// Told while a write waits for a row that another connection holds: the table the
+// statement writes and the seconds waited so far (a multiple of kLockWaitPeriodSeconds).
+// Returns true to go on waiting, false to give up: the statement then fails with the
+// database's lock time-out (a MachineFailure). Told once more with 0 seconds when a
+// wait ended with the statement done.
+using LockWaitHandler = std::function<bool(std::string_view table, int waitedSeconds)>;
+
+// How long a statement waits for a lock before the handler is told again.
+inline constexpr int kLockWaitPeriodSeconds = 5;
 
 namespace detail {
 struct ConnectionState;
@@ -79,6 +96,14 @@ class Connection {
 
   int dialect() const;
   const std::string& database() const;
+
+  // Another handle on this connection's attachment and transaction (see the header
+  // comment); the attachment ends with its last handle.
+  Connection share();
+
+  // Sets what is told while a write waits for a row another connection holds (see
+  // LockWaitHandler). Without one, a write waits as long as the lock is held.
+  void onLockWait(LockWaitHandler handler);
 
   // Puts two connections into one visibility group (see the header comment).
   static void shareVisibility(Connection& a, Connection& b);

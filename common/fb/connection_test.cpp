@@ -189,6 +189,61 @@ TEST_P(DatabaseTest, RefusedRowIsToldApartAndLeavesEarlierRowsIntact) {
   EXPECT_EQ(names, (std::vector<std::string>{"kept", "after"}));
 }
 
+// Each kind of refusal that is the row's own fault stays an ordinary error the rules
+// may drop: never taken for a failure of the machine.
+TEST_P(DatabaseTest, ARowsOwnFaultIsNeverAMachineFailure) {
+  Connection c = attach();
+  c.execute("alter table T add constraint T_POSITIVE check (AMOUNT >= 0)");
+  c.commit();
+  c.execute("insert into T (ID, NAME) values (1, 'first')");
+  const struct {
+    const char* fault;
+    const char* sql;
+  } cases[] = {
+      {"repeated key", "insert into T (ID) values (1)"},
+      {"value too long", "insert into T (ID, NAME) values (2, 'much too long for ten')"},
+      {"conversion", "insert into T (ID, WHEN_) values (3, 'not a date')"},
+      {"integer overflow", "insert into T (ID) values (99999999999)"},
+      {"null in a key", "insert into T (ID) values (null)"},
+      {"check constraint", "insert into T (ID, AMOUNT) values (5, -1)"},
+  };
+  for (const auto& k : cases) {
+    try {
+      c.execute(k.sql);
+      ADD_FAILURE() << k.fault << ": accepted";
+    } catch (const db::MachineFailure& e) {
+      ADD_FAILURE() << k.fault << ": taken for a machine failure: " << e.what();
+    } catch (const db::Error& e) {
+      EXPECT_FALSE(e.isMachineFailure()) << k.fault << ": " << e.what();
+      EXPECT_EQ(e.machineFailureKind(), "") << k.fault;
+      EXPECT_FALSE(e.codes().empty()) << k.fault;
+    }
+  }
+  EXPECT_EQ(count(c, "T"), 1);
+}
+
+// Brazilian folder names carry accents: a database path naming one opens whether the
+// path came as UTF-8 (as this machine names files) or as Windows-1252 (as the payroll
+// program passes its arguments), on either engine.
+TEST_P(DatabaseTest, AccentedDatabasePathsOpenAsUtf8OrWindows1252) {
+  const std::filesystem::path folder = folder_.path() / "Prefeitura de S\xC3\xA3o Jo\xC3\xA3o";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(file_, folder / "CORA\xC3\x87\xC3\x83O.FDB");
+  const std::string utf8 = (folder / "CORA\xC3\x87\xC3\x83O.FDB").string();
+  std::string cp1252 = utf8;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\xC3\xA3", "\xE3"}, {"\xC3\x87", "\xC7"},
+                                 {"\xC3\x83", "\xC3"}}) {
+    for (std::size_t at; (at = cp1252.find(from)) != std::string::npos;) cp1252.replace(at, from.size(), to);
+  }
+  for (const std::string& path : {utf8, cp1252}) {
+    db::ConnectParams p = db::testing::paramsFor(GetParam(), path);
+    Connection c = Connection::attach(p);
+    EXPECT_EQ(count(c, "T"), 0) << path;
+    c.execute("insert into T (ID) values (1)");
+    c.rollback();
+  }
+}
+
 TEST_P(DatabaseTest, EveryReadSeesEveryEarlierWriteOfTheOtherConnection) {
   Connection payroll = attach();
   Connection sim = attach();
@@ -246,6 +301,41 @@ TEST_P(DatabaseTest, ColumnAddedOnOneConnectionIsUsableOnTheOther) {
   EXPECT_EQ(count(payroll, "T"), 2);
   EXPECT_TRUE(payroll.tableExists("T"));
   EXPECT_FALSE(payroll.tableExists("RVQ010AY1"));
+}
+
+// A run's two connections as one: each sees the other's writes at once, a column
+// added mid-run is usable, and nothing of the rows is durable before commit().
+TEST_P(DatabaseTest, SharedHandlesCommitNothingBeforeTheEnd) {
+  Connection outsider = attach();
+  {
+    Connection payroll = attach();
+    Connection sim = payroll.share();
+    Statement ins(sim, "insert into T (ID, NAME) values (:ID, 'x')");
+    ins.setInteger("ID", 1);
+    ins.execute();
+    EXPECT_EQ(count(payroll, "T"), 1);
+    Statement upd(payroll, "update T set NAME = 'y' where ID = 1");
+    EXPECT_EQ(upd.execute(), 1L) << "no lock between the two";
+
+    payroll.execute("ALTER TABLE T ADD SETOR VARCHAR(3)");
+    EXPECT_TRUE(sim.columnExists("T", "SETOR"));
+    Statement withColumn(sim, "insert into T (ID, SETOR) values (2, :S)");
+    withColumn.setText("S", "001");
+    withColumn.execute();
+    EXPECT_EQ(count(payroll, "T"), 2);
+    EXPECT_EQ(count(outsider, "T"), 0) << "the column addition committed the run's rows";
+    outsider.commit();
+  }  // both handles gone without commit: the rows go, the column stays
+  EXPECT_EQ(count(outsider, "T"), 0);
+  outsider.commit();
+  EXPECT_TRUE(outsider.columnExists("T", "SETOR"));
+  {
+    Connection payroll = attach();
+    Connection sim = payroll.share();
+    sim.execute("insert into T (ID, SETOR) values (3, '002')");
+    payroll.commit();
+  }
+  EXPECT_EQ(count(outsider, "T"), 1);
 }
 
 TEST_P(DatabaseTest, CommittedWorkStaysAndUncommittedWorkIsRolledBack) {
@@ -328,3 +418,32 @@ TEST(Connect, ParameterLinesGiveTheConnection) {
 }
 
 }  // namespace
+
+// The machine's and the connection's failures, told by any code of the status vector
+// (the database puts the I/O error first and the system's reason after it).
+TEST(ErrorKinds, MachineFailuresAreToldByTheirCodes) {
+  const struct {
+    std::vector<long> codes;
+    const char* kindFragment;  // nullptr: the row's own fault
+  } cases[] = {
+      {{335544344, 335544737, 335544373}, "disco"},   // I/O error during write: no space left
+      {{335544721, 335544726}, "conexão"},            // network error, read error
+      {{335544741}, "conexão"},                       // connection lost
+      {{335544528}, "desligado"},                     // database shut down
+      {{335544856}, "desligado"},                     // connection shut down
+      {{335544333}, "interno"},                       // internal error (bug check)
+      {{335544336, 335544510}, "bloqueado"},          // deadlock, lock time-out on wait
+      {{335544665}, nullptr},                         // unique key
+      {{335544321, 335544914}, nullptr},              // string truncation
+      {{335544334}, nullptr},                         // conversion
+      {{335544347}, nullptr},                         // validation (not null)
+      {{}, nullptr},                                  // the layer's own error
+  };
+  for (const auto& k : cases) {
+    const db::Error e("message", k.codes);
+    EXPECT_EQ(e.isMachineFailure(), k.kindFragment != nullptr) << (k.codes.empty() ? 0 : k.codes[0]);
+    if (k.kindFragment) {
+      EXPECT_NE(e.machineFailureKind().find(k.kindFragment), std::string::npos) << e.machineFailureKind();
+    }
+  }
+}

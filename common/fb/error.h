@@ -23,9 +23,27 @@ class Error : public std::runtime_error {
   bool has(long code) const noexcept;
   // True when the database refused a row because its key already exists.
   bool isKeyViolation() const noexcept { return has(kUniqueKeyViolation) || has(kNoDuplicates); }
+  // True when the failure is the machine's or the connection's, not the statement's:
+  // an I/O error (a full disk, a file-size limit), a lost connection, a shut-down
+  // database, an internal error, memory exhausted, or a lock still held by another
+  // connection when the wait ended. Nothing a run writes afterwards can be trusted to
+  // be kept, so a run stops on it. Everything else (a key already filed, a value too
+  // long, a conversion, a constraint) is the row's own fault.
+  bool isMachineFailure() const noexcept;
+  // What failed, in Portuguese, for a machine failure ("o disco ... está cheio"); empty
+  // for a row's own fault.
+  std::string machineFailureKind() const;
 
  private:
   std::vector<long> codes_;
+};
+
+// A failure of the machine or the connection (Error::isMachineFailure), thrown as such
+// by the database layer. The places where the rules drop a refused row or ignore a
+// failed look-up let it through: the run must stop instead.
+class MachineFailure : public Error {
+ public:
+  explicit MachineFailure(const Error& e) : Error(e) {}
 };
 
 // A value that cannot be read in the asked form ("4A" as an integer, "31/02/2024" as a

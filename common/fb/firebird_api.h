@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "connection.h"
 #include "error.h"
 
 namespace db::detail {
@@ -38,6 +39,9 @@ struct ConnectionState {
   void commitRetaining();                 // durable and visible; cursors stay open
   void commit();
   void rollback();
+  // Runs a prepared structure change (ALTER, CREATE...) in a transaction of its own
+  // and commits that one only.
+  void executeStructureChange(Firebird::IStatement& statement, Firebird::IMessageMetadata* inMeta, void* in);
 
   // Before a statement naming these words runs here: commit every other member of
   // the group that has pending writes to one of them (or to an unknown table).
@@ -54,9 +58,11 @@ struct ConnectionState {
   Firebird::ITransaction* tra = nullptr;
   std::string database;
   int dialect = 1;
+  bool waitOnLocks = true;
   std::set<std::string> pendingTables;  // written since the last commit
   bool pendingUnknown = false;          // a write whose table is not known
   std::shared_ptr<VisibilityGroup> group;
+  LockWaitHandler lockWait;  // empty: wait for as long as the lock is held
 };
 
 struct VisibilityGroup {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -391,7 +392,51 @@ bool Statement::hasParameter(std::string_view name) const {
 
 const std::vector<std::string>& Statement::parameterNames() const { return state_->distinctNames; }
 
+namespace {
+
+// True for the failures of a write that waited for a row another connection holds:
+// the wait's period ended, or the other connection changed the row meanwhile. The
+// statement was undone on its own: it may simply run again. A key that another
+// connection has written and not yet committed is reported, once the period is over,
+// as a repeated key: told apart from a key already filed (refused at once) by the
+// time it took.
+bool isLockWait(const Error& e, std::chrono::steady_clock::duration took) {
+  if (e.has(isc_lock_timeout) || e.has(isc_update_conflict) || e.has(isc_deadlock)) return true;
+  return e.isKeyViolation() && took >= std::chrono::seconds(1);
+}
+
+// The table a waiting write is for, to name in the waiting status ("" when unknown).
+std::string_view waitedTable(const detail::StatementState& s) {
+  return s.writtenTables.empty() ? std::string_view() : std::string_view(s.writtenTables.front());
+}
+
+}  // namespace
+
 long Statement::execute() {
+  int waited = 0;
+  for (;;) {
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      const long affected = executeOnce();
+      if (waited > 0 && state_->conn->lockWait) state_->conn->lockWait(waitedTable(*state_), 0);
+      return affected;
+    } catch (const Error& e) {
+      const auto& handler = state_->conn->lockWait;
+      // A connection that does not wait on locks (the run lock) is refused at once.
+      if (!state_->conn->waitOnLocks || !isLockWait(e, std::chrono::steady_clock::now() - started)) throw;
+      waited += kLockWaitPeriodSeconds;
+      if (handler && !handler(waitedTable(*state_), waited)) {
+        if (e.isMachineFailure()) throw;
+        // A key held uncommitted for the whole wait is no repeated key: the wait failed.
+        std::vector<long> codes = e.codes();
+        codes.push_back(isc_lock_timeout);
+        throw MachineFailure(Error(std::string("lock time-out on wait transaction: ") + e.what(), std::move(codes)));
+      }
+    }
+  }
+}
+
+long Statement::executeOnce() {
   auto& s = *state_;
   s.closeCursor();
   const bool changesStructure = s.type == isc_info_sql_stmt_ddl;
@@ -401,6 +446,12 @@ long Statement::execute() {
   long affected = 0;
   try {
     s.buildInput();
+    if (changesStructure) {
+      // A structure change is committed at once in a transaction of its own: the
+      // change must be committed before use, the rows of the open transaction must not.
+      s.conn->executeStructureChange(*s.statement, s.inMeta, s.inBuffer.data());
+      return 0;
+    }
     ITransaction* tra = s.conn->transaction();
     IStatement* statement = s.statementForValues();
     if (s.type == isc_info_sql_stmt_select || s.type == isc_info_sql_stmt_select_for_upd) {
@@ -420,10 +471,7 @@ long Statement::execute() {
   } catch (const FbException& e) {
     detail::rethrow(e);
   }
-  if (changesStructure) {
-    s.conn->noteWrite("");
-    s.conn->commitRetaining();
-  } else if (s.type != isc_info_sql_stmt_select) {
+  if (s.type != isc_info_sql_stmt_select) {
     if (s.writtenTables.empty()) s.conn->noteWrite("");
     for (const std::string& table : s.writtenTables) s.conn->noteWrite(table);
   }

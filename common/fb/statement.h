@@ -44,7 +44,9 @@ class Statement {
   bool hasParameter(std::string_view name) const;
   const std::vector<std::string>& parameterNames() const;  // distinct, upper case, in first-use order
 
-  // Runs a statement that returns no rows; returns the number of rows it changed.
+  // Runs a statement that returns no rows; returns the number of rows it changed. A
+  // write that waits for a row another connection holds tells the connection's
+  // LockWaitHandler every kLockWaitPeriodSeconds and goes on waiting while it agrees.
   long execute();
 
   // Opens the cursor (closing an open one first); next() moves to the next row and
@@ -81,6 +83,7 @@ class Statement {
   const std::string& sql() const;
 
  private:
+  long executeOnce();
   std::unique_ptr<detail::StatementState> state_;
 };
 

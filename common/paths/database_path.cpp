@@ -1,5 +1,7 @@
 #include "database_path.h"
 
+#include <cctype>
+
 #include <filesystem>
 
 #include "path_error.h"
@@ -71,7 +73,38 @@ std::string mapLocalDatabasePath(const DriveMap& drives, std::string_view databa
   return location.server.empty() ? mapped : location.server + ":" + mapped;
 }
 
+namespace {
+
+// The drive map's folders that a database path with a drive letter needs: the folder
+// of the drive folders, then the drive's own folder. A missing or wrong one is named
+// with what to do.
+void checkDriveFolders(const DriveMap& drives, std::string_view windowsPath, char letter) {
+  namespace fs = std::filesystem;
+  const fs::path drive = drives.driveFolder(letter);
+  const fs::path root = drive.parent_path();
+  const std::string what = "não é possível abrir o banco de dados " + std::string(windowsPath) + ": ";
+  const std::string letterText{static_cast<char>(std::toupper(static_cast<unsigned char>(letter))), ':'};
+  std::error_code ec;
+  const fs::file_status rootStatus = fs::status(root, ec);
+  if (!fs::exists(rootStatus))
+    throw PathError(std::string(windowsPath),
+                    what + "a pasta das unidades " + root.string() +
+                        " não existe; crie-a com a unidade " + letterText + " dentro dela (" + drive.string() +
+                        ", um link simbólico para a pasta da unidade) ou aponte ZANTRO_DRIVES para a pasta das "
+                        "unidades");
+  if (!fs::is_directory(rootStatus))
+    throw PathError(std::string(windowsPath), what + "a pasta das unidades " + root.string() +
+                                                  " não é uma pasta; aponte ZANTRO_DRIVES para a pasta das unidades");
+  if (!fs::is_directory(fs::status(drive, ec)))
+    throw PathError(std::string(windowsPath),
+                    what + "a unidade " + letterText + " não está mapeada: " + drive.string() +
+                        " não existe ou não é uma pasta; crie-a como link simbólico para a pasta da unidade");
+}
+
+}  // namespace
+
 std::string databaseFileOnThisMachine(const DriveMap& drives, std::string_view windowsPath) {
+  if (auto letter = driveOf(windowsPath)) checkDriveFolders(drives, windowsPath, *letter);
   const std::filesystem::path mapped = drives.resolve(windowsPath);
   std::error_code ec;
   std::filesystem::path real = std::filesystem::weakly_canonical(mapped, ec);

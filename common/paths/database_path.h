@@ -46,7 +46,9 @@ std::string mapLocalDatabasePath(const DriveMap& drives, std::string_view databa
 // text on this machine, for the database engine. The engine reads every ':' in a path
 // as "host:path", so a drive folder such as <root>/c: must be a symbolic link to a
 // folder whose name has no ':' (as <root>/c: -> drive_c); a real path that still
-// contains ':' is refused with a PathError saying so.
+// contains ':' is refused with a PathError saying so. A missing folder of drive
+// folders (ZANTRO_DRIVES), one that is a file, or a missing drive folder is a
+// PathError naming the folder and what to do.
 std::string databaseFileOnThisMachine(const DriveMap& drives, std::string_view windowsPath);
 
 }  // namespace paths

@@ -103,4 +103,30 @@ TEST(DatabasePath, ARealPathWithAColonIsRefusedWithAdvice) {
   }
 }
 
+// Each missing or wrong drive folder is named, with what to do, instead of a wrong cause.
+TEST(DatabasePath, DriveFoldersThatAreNotThereAreNamed) {
+  paths::testing::TempTree tree;
+  tree.file("drives-file", "not a folder");
+  tree.folder("drives/d:");
+  const struct {
+    std::filesystem::path root;
+    const char* found;
+  } cases[] = {
+      {tree.root() / "no-drives", "não existe; crie-a com a unidade C:"},
+      {tree.root() / "drives-file", "não é uma pasta; aponte ZANTRO_DRIVES"},
+      {tree.root() / "drives", "a unidade C: não está mapeada"},
+  };
+  for (const auto& c : cases) {
+    try {
+      paths::mapLocalDatabasePath(paths::DriveMap(c.root), "C:\\ZANTRO\\X.FDB");
+      ADD_FAILURE() << c.root << ": accepted";
+    } catch (const paths::PathError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.found), std::string::npos) << message;
+      EXPECT_NE(message.find("C:\\ZANTRO\\X.FDB"), std::string::npos) << message;
+      EXPECT_EQ(message.find("contains ':'"), std::string::npos) << message;
+    }
+  }
+}
+
 }  // namespace

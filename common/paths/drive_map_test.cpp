@@ -14,14 +14,22 @@ using paths::testing::TempTree;
 
 namespace {
 
+void setVariable(const char* name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+  _putenv_s(name, value ? value->c_str() : "");  // an empty value removes the variable
+#else
+  value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+#endif
+}
+
 // Sets (or, with nullopt, unsets) an environment variable and puts the old value back.
 class EnvironmentVariable {
  public:
   EnvironmentVariable(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    setVariable(name, value);
   }
-  ~EnvironmentVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+  ~EnvironmentVariable() { setVariable(name_, old_); }
   EnvironmentVariable(const EnvironmentVariable&) = delete;
   EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
 

@@ -57,6 +57,26 @@ bool Files::isFolder(std::string_view path) const {
   return fs::is_directory(drives_.resolve(path), ec);
 }
 
+bool Files::hasReadableFile(std::string_view path) const {
+  const fs::path native = drives_.resolve(path);
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(native, ec);
+  if (link.type() == fs::file_type::not_found) return false;
+  const auto notAFile = [&](const std::string& what) {
+    throw PathError(std::string(path), "O arquivo " + describe(path, native) + " existe mas não pode ser lido: " + what);
+  };
+  if (ec) notAFile(reasonOf(ec.value()));
+  const fs::file_status target = fs::status(native, ec);
+  if (ec.value() == ELOOP) notAFile("é um laço de links simbólicos");
+  if (target.type() == fs::file_type::not_found) notAFile("é um link simbólico para um arquivo que não existe");
+  if (ec) notAFile(reasonOf(ec.value()));
+  if (target.type() == fs::file_type::directory) notAFile("é uma pasta, não um arquivo");
+  if (target.type() != fs::file_type::regular) notAFile("não é um arquivo comum (FIFO, dispositivo ou soquete)");
+  errno = 0;
+  if (!std::ifstream(native, std::ios::binary)) notAFile(reasonOf(errno));
+  return true;
+}
+
 std::ifstream Files::openForReading(std::string_view path) const {
   fs::path native = drives_.resolve(path);
   std::error_code ec;

@@ -25,6 +25,13 @@ class Files {
   bool isFile(std::string_view path) const;
   bool isFolder(std::string_view path) const;
 
+  // For a file that may be absent (an accounting file): true when a regular, readable
+  // file is at path, false when nothing is. Anything else there (a folder, a FIFO or a
+  // device, a link to nothing, a loop of links, a file that cannot be read) is a
+  // PathError naming the path and what was found: never taken for an absent file, and a
+  // FIFO is never opened (that would wait for a writer for ever).
+  bool hasReadableFile(std::string_view path) const;
+
   // The file opened for reading, in binary mode (bytes unchanged). Throws PathError when
   // it cannot be opened. The caller owns the stream.
   std::ifstream openForReading(std::string_view path) const;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
+
 #include <functional>
 
 #include "path_error.h"
@@ -209,3 +213,36 @@ TEST_F(FilesTest, CreatesMissingFoldersUnderExistingNames) {
 }
 
 }  // namespace
+
+#ifndef _WIN32  // FIFOs and symbolic links made by the test are this platform's own
+// An accounting file that may be absent: a regular file is there or nothing is; any
+// other kind of thing in its place is an error naming the path, never "absent", and a
+// FIFO is not opened (the test would hang if it were).
+TEST_F(FilesTest, AnOptionalFileIsARegularFileOrNothing) {
+  tree.folder("drives/c:/Body/2024/KEY.220");
+  ASSERT_EQ(::mkfifo(under("c:/Body/2024/KEY.240").c_str(), 0600), 0);
+  fs::create_symlink(under("c:/Body/2024/gone.100"), under("c:/Body/2024/KEY.100"));
+  fs::create_symlink(under("c:/Body/2024/LOOP.B"), under("c:/Body/2024/LOOP.A"));
+  fs::create_symlink(under("c:/Body/2024/LOOP.A"), under("c:/Body/2024/LOOP.B"));
+  tree.file("drives/c:/Body/2024/REAL.220", "x");
+  fs::create_symlink(under("c:/Body/2024/REAL.220"), under("c:/Body/2024/LINKED.220"));
+  EXPECT_TRUE(files.hasReadableFile("C:\\BODY\\2024\\REAL.220"));
+  EXPECT_TRUE(files.hasReadableFile("C:\\BODY\\2024\\LINKED.220"));
+  EXPECT_FALSE(files.hasReadableFile("C:\\BODY\\2024\\MISSING.220"));
+  EXPECT_FALSE(files.hasReadableFile("C:\\NOFOLDER\\KEY.220"));
+  const struct {
+    const char* path;
+    const char* found;
+  } cases[] = {
+      {"C:\\BODY\\2024\\KEY.220", "é uma pasta"},
+      {"C:\\BODY\\2024\\KEY.240", "não é um arquivo comum"},
+      {"C:\\BODY\\2024\\KEY.100", "link simbólico para um arquivo que não existe"},
+      {"C:\\BODY\\2024\\LOOP.A", "laço de links"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = errorOf([&] { files.hasReadableFile(c.path); });
+    EXPECT_NE(message.find(c.path), std::string::npos) << message;
+    EXPECT_NE(message.find(c.found), std::string::npos) << message;
+  }
+}
+#endif

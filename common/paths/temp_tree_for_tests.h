@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -14,9 +15,13 @@ namespace paths::testing {
 class TempTree {
  public:
   TempTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zpaths-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-    root_ = pattern;
+    // A new folder of a random name (create_directory reports whether it made it).
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      root_ = std::filesystem::temp_directory_path() / ("zpaths-" + std::to_string(random()));
+      if (std::filesystem::create_directory(root_)) return;
+    }
+    throw std::runtime_error("cannot create a temporary folder in " + std::filesystem::temp_directory_path().string());
   }
   ~TempTree() {
     std::error_code ec;

@@ -101,6 +101,7 @@ TEST(AgentWalk, NoAgentShowsBothMessagesInOrderAndWritesNothing) {
 TEST(AgentWalk, AgentQueryThatCannotBeOpenedShowsOneMessage) {
   AgentsBody body;
   body.addAgent("000001");
+  body.setup().commit();  // a table is dropped only with no uncommitted rows of its own
   body.setup().execute("drop table RVQDXX02JAN");
   EXPECT_FALSE(body.run());
   ASSERT_EQ(body.ui().messages.size(), 1u);

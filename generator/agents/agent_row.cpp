@@ -1,5 +1,6 @@
 #include "agent_row.h"
 
+#include "error.h"
 #include "routines.h"
 #include "run_context.h"
 #include "termination.h"
@@ -115,6 +116,8 @@ bool writeAgentRow(RunContext& ctx, const AgentRecord& agent, const AgentKey& ke
     values = agentRowValues(ctx, agent, key, position, weeklyHours);
   } catch (const RunStopped&) {
     throw;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {
     ctx.report.refused("SIMAP", false, subject, e.what());
     return false;

@@ -84,6 +84,8 @@ AgentSource AgentSource::open(RunContext& ctx, const std::string& suffix) {
   try {
     source.emplace(AgentSource(db::Statement(ctx.payroll(), sql)));
     empty = !source->query_.openFirst();
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     ctx.ui().showMessage(kNoAgentQuery, "Error", Icon::Error);
     throw RunStopped();

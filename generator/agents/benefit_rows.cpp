@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "error.h"
 #include "memory_table.h"
 #include "run_context.h"
 #include "text.h"
@@ -87,6 +88,8 @@ void writeRows(RunContext& ctx, const char* selectSql, const char* insertSql, co
     try {
       setKey(insert, entry, documentType);
       setRow(insert, Benefit{selected, *row});
+    } catch (const db::MachineFailure&) {
+      throw;  // the machine's or the connection's failure: the run stops
     } catch (const std::exception& e) {
       ctx.report.refused(table, false, subject, e.what());
       continue;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "cds.h"
+#include "error.h"
 #include "run_context.h"
 #include "simap_snapshot.h"
 #include "statement.h"
@@ -100,7 +101,7 @@ void writeManagerRows(RunContext& ctx) {
   const Arguments& args = ctx.args();
   std::vector<ManagerRow> buffer;
   const std::string path = ctx.accountingFile(".100");
-  if (ctx.files().isFile(path)) {
+  if (ctx.files().hasReadableFile(path)) {
     const std::vector<ManagerRecord> records = readRecords(cds::readFile(ctx.files().drives().resolve(path)));
     const std::string competence = args.compMonth() + args.compYear();
     std::unordered_set<std::string> cpfs;
@@ -120,6 +121,8 @@ void writeManagerRows(RunContext& ctx) {
       if (!source) continue;
       try {
         buffer.push_back(copyFor(*source, r, fullKey, args.am()));
+      } catch (const db::MachineFailure&) {
+        throw;  // the machine's or the connection's failure: the run stops
       } catch (const std::exception& e) {
         ctx.report.refused("SIMAP", false, "CPF " + r.cpf + " (.100)", e.what());
       }

@@ -75,6 +75,8 @@ void writeTermination(RunContext& ctx, const AgentKey& key, const std::string& m
     const auto dependant = dependants.find({"MATRICULA"}, {movement.asText("MATRICULA")});
     insert.setText("PARNOMEPENSIO", dependant ? dependants.text(*dependant, "NOMEDEP") : std::string(" "));
     insert.setText("PARDTREFDOC", key.am);
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {
     movement.close();
     ctx.report.refused("SIMDS", false, subject, e.what());

@@ -25,6 +25,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
         cl.error = "--export precisa de uma pasta / --export needs a folder";
         return cl;
       }
+      if (argv[i + 1].empty()) {  // would write into whatever the current folder is
+        cl.mode = CommandLine::Mode::Invalid;
+        cl.error = "--export precisa de uma pasta, não de um texto vazio / --export needs a folder, not empty text";
+        return cl;
+      }
       cl.mode = CommandLine::Mode::Export;
       cl.exportFolder = argv[i + 1];
       i += 2;
@@ -47,6 +52,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
       }
       cl.reportFile = argv[i + 1];
       i += 2;
+    } else if (a == "--replace-month") {
+      cl.replaceMonth = true;
+      ++i;
     } else if (a == "--") {
       ++i;
       break;
@@ -74,7 +82,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
 std::string versionText() { return "tovrane 25.03-A\n"; }
 
 std::string helpText() {
-  return R"(Uso: tovrane [--headless | --export PASTA] [--report ARQUIVO] ARGUMENTOS...
+  return R"(Uso: tovrane [--headless | --export PASTA] [--replace-month] [--report ARQUIVO] ARGUMENTOS...
        tovrane --check [--check-report PAGINA.html] [--report ARQUIVO] ARGUMENTOS...
        tovrane --help | --version
 
@@ -100,6 +108,8 @@ Opções:
   --export PASTA     grava os arquivos texto do S.I.M da competência em PASTA
   --report ARQUIVO   grava um resumo da execução em JSON (com --check: lê as
                      recusas da última geração nesse relatório)
+  --replace-month    apaga as linhas já gravadas da competência (e as marcas de
+                     benefícios que ela deu) e gera de novo, na mesma transação
   --check            verifica a competência já gerada, sem gerar nada: totais,
                      registros cruzados, valores validados pelo tribunal, recusas
   --check-report PAGINA.html  grava a verificação numa página para imprimir
@@ -110,7 +120,7 @@ para pastas em ZANTRO_DRIVES (padrão ~/.zantro/drives).
 Saída: 0 geração concluída; 1 geração interrompida ou erro; 2 uso incorreto.
 Com --check: 0 nenhum problema; 1 problemas encontrados; 2 uso incorreto.
 
-Usage: tovrane [--headless | --export FOLDER] [--report FILE] ARGUMENTS...
+Usage: tovrane [--headless | --export FOLDER] [--replace-month] [--report FILE] ARGUMENTS...
        tovrane --check [--check-report PAGE.html] [--report FILE] ARGUMENTS...
        tovrane --help | --version
 
@@ -127,6 +137,8 @@ Options:
   --export FOLDER    writes the month's S.I.M text files into FOLDER
   --report FILE      writes a JSON summary of the run (with --check: reads the last
                      run's refusals from that report)
+  --replace-month    removes the month's stored rows (and the benefit marks it set)
+                     and generates it again, in the same transaction
   --check            checks the month already generated, generating nothing: totals,
                      cross-records, values the court validates, refusals
   --check-report PAGE.html  writes the check as a printable page

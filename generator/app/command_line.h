@@ -14,6 +14,7 @@ struct CommandLine {
   std::vector<std::string> arguments;  // the sixteen positional arguments (or fewer)
   std::string exportFolder;
   std::string reportFile;  // --report FILE
+  bool replaceMonth = false;  // --replace-month: the competence's stored rows are replaced
   std::string checkReportFile;  // --check-report FILE.html
   std::string error;       // for Invalid
 };

@@ -22,6 +22,7 @@ TEST(CommandLine, ModesAndPositionalArguments) {
       {{"-h", "JAN"}, CommandLine::Mode::Help, {}, "", ""},
       {{"--version"}, CommandLine::Mode::Version, {}, "", ""},
       {{"--export"}, CommandLine::Mode::Invalid, {}, "", ""},
+      {{"--export", "", "JAN"}, CommandLine::Mode::Invalid, {}, "", ""},
       {{"--headless", "--report"}, CommandLine::Mode::Invalid, {}, "", ""},
       {{"--bogus", "JAN"}, CommandLine::Mode::Invalid, {}, "", ""},
       {{"--headless", "--repot", "r.json", "JAN"}, CommandLine::Mode::Invalid, {}, "", ""},
@@ -54,4 +55,23 @@ TEST(CommandLine, HelpExplainsEveryArgumentInBothLanguages) {
   for (const char* needle : {"Uso:", "Usage:", "--headless", "--export", "ISC_PASSWORD", "ZANTRO_DRIVES", " 16 ",
                              "Exit status"})
     EXPECT_NE(help.find(needle), std::string::npos) << needle;
+}
+
+TEST(CommandLine, ReplaceMonthIsAnOptionOnlyBeforeTheArguments) {
+  struct Case {
+    std::vector<std::string> argv;
+    bool replace;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {{"--headless", "--replace-month", "JAN", "01"}, true, {"JAN", "01"}},
+      {{"--replace-month", "--headless", "JAN"}, true, {"JAN"}},
+      {{"--headless", "JAN", "--replace-month"}, false, {"JAN", "--replace-month"}},
+      {{"--headless", "JAN"}, false, {"JAN"}},
+  };
+  for (const auto& c : cases) {
+    CommandLine cl = gen::parseCommandLine(c.argv);
+    EXPECT_EQ(cl.mode, CommandLine::Mode::Headless);
+    EXPECT_EQ(cl.replaceMonth, c.replace) << c.argv.size();
+    EXPECT_EQ(cl.arguments, c.arguments);
+  }
 }

@@ -121,15 +121,12 @@ TEST_F(HeldInsertsEquivalence, SameTablesAndReportAsRowByRow) {
       SCOPED_TRACE(variants[i].name() + ", run " + std::to_string(run + 1));
       EXPECT_EQ(results[i][run].report, reference[run].report);
       const gen::HeldInserts::Traffic& t = results[i][run].traffic;
-      if (variants[i].rowsPerBatch > 1 && run == 0) {
-        // Most rows went in blocks; alone only the refusals that are not the key's,
-        // sent again for the database's message, and the odd end of a batch.
+      if (variants[i].rowsPerBatch > 1) {
+        // Most rows went in blocks, on the second run too (every item refused by its key
+        // and summed in the block); alone only the refusals that are not the key's, sent
+        // again for the database's message, and the odd end of a batch.
         EXPECT_GT(t.rowsInBlocks, 4 * t.rowsAlone) << t.blocks << " blocks";
         EXPECT_GE(t.rowsAlone, results[i][run].simaf.refusedOther);
-      } else if (variants[i].rowsPerBatch > 1) {
-        // Run again, a block stops after a summed row (the database answers the next
-        // insert with an error of no code): the rest go again, fewer per block.
-        EXPECT_GT(t.rowsInBlocks, 0) << t.blocks << " blocks";
       } else {
         EXPECT_EQ(t.rowsInBlocks, 0);
       }

@@ -16,6 +16,7 @@
 #include "production_generators.h"
 #include "report_output.h"
 #include "run_context.h"
+#include "size_limit.h"
 #include "startup.h"
 
 namespace {
@@ -28,13 +29,17 @@ paths::DriveMap driveMap() {
   }
 }
 
-void writeReport(const gen::CommandLine& cl, const gen::RunContext& ctx, gen::RunOutcome outcome,
+// Writes the report when one was asked for: false (with the reason on standard error)
+// when it could not be written.
+bool writeReport(const gen::CommandLine& cl, const gen::RunContext& ctx, gen::RunOutcome outcome,
                  const text::Json& check = nullptr) {
-  if (cl.reportFile.empty()) return;
+  if (cl.reportFile.empty()) return true;
   try {
     gen::writeReportFile(cl.reportFile, ctx.report, outcome, check);
+    return true;
   } catch (const std::exception& e) {
     std::cerr << "tovrane: " << e.what() << "\n";
+    return false;
   }
 }
 
@@ -42,7 +47,11 @@ int runHeadless(const gen::CommandLine& cl) {
   gen::HeadlessUi ui;
   gen::ProductionGenerators generators;
   gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
-  gen::startUp(ctx);
+  ctx.replaceMonth = cl.replaceMonth;
+  if (!gen::startUp(ctx, gen::StartUpFailure::Stop)) {
+    writeReport(cl, ctx, gen::RunOutcome::Stopped);
+    return 1;
+  }
   gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
   std::cerr << gen::reportSummary(ctx.report);
   text::Json check;
@@ -51,25 +60,28 @@ int runHeadless(const gen::CommandLine& cl) {
     std::cerr << (checked.result ? gen::check::summaryText(*checked.result) : checked.message + "\n");
     if (checked.result) check = gen::check::checkJson(*checked.result);
   }
-  writeReport(cl, ctx, outcome, check);
-  return outcome == gen::RunOutcome::Completed ? 0 : 1;
+  const bool reported = writeReport(cl, ctx, outcome, check);
+  return outcome == gen::RunOutcome::Completed && reported ? 0 : 1;
 }
 
 // The month's text files without a window: prints each file written.
 int runExport(const gen::CommandLine& cl) {
   gen::HeadlessUi ui;
   gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
-  gen::startUp(ctx);
+  if (!gen::startUp(ctx, gen::StartUpFailure::Stop)) return 1;
   std::string folder = cl.exportFolder;
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   gen::ExportResult result = gen::exportSimFiles(ctx, ctx.args().compMonth(), ctx.args().compYear(), folder);
   for (const gen::ExportedFile& f : result.files) std::cout << f.nativePath.string() << " (" << f.lines << ")\n";
+  for (const gen::ExportedFile& f : result.removed)
+    std::cout << f.nativePath.string() << " (removido: a tabela não tem linhas da competência)\n";
   return result.completed ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  paths::reportWritesPastTheSizeLimit();
   std::vector<std::string> args(argv + 1, argv + argc);
   gen::CommandLine cl = gen::parseCommandLine(args);
   switch (cl.mode) {
@@ -94,6 +106,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   gen::ProductionGenerators generators;
   gen::MainWindow window(gen::Arguments(cl.arguments), driveMap(), generators);
+  window.context().replaceMonth = cl.replaceMonth;
   // TOVRANE_SCREENSHOT=PREFIX keeps pictures of the window for the documentation:
   // PREFIX-before.png once started up, PREFIX-after.png when the run has finished.
   const QString screenshot = QString::fromLocal8Bit(qgetenv("TOVRANE_SCREENSHOT"));

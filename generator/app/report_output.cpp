@@ -18,8 +18,19 @@ std::string reportSummary(const RunReport& report) {
                   c.refusedOther);
     out += line;
   }
+  long stored = 0;
+  std::string storedRows;
+  for (const auto& [table, count] : report.storedRows()) {
+    stored += count;
+    if (count > 0) storedRows += " " + table + " " + std::to_string(count);
+  }
+  if (stored > 0)
+    out += "  competência já gravada antes/month stored before (" + report.storedAction() + "):" + storedRows + "\n";
   for (const Refusal& r : report.refusals())
     out += "  recusada/refused: " + r.table + " " + text::forDisplay(r.subject) + ": " + text::forDisplay(r.reason) + "\n";
+  if (!report.notKeptReason().empty())
+    out += "  Nenhuma linha desta geração foi mantida / none of this run's rows were kept: " +
+           text::forDisplay(report.notKeptReason()) + "\n";
   return out;
 }
 
@@ -33,9 +44,16 @@ std::string reportJson(const RunReport& report, RunOutcome outcome, const text::
     refusals.push_back({{"table", text::forDisplay(r.table)},
                         {"subject", text::forDisplay(r.subject)},
                         {"reason", text::forDisplay(r.reason)}});
-  text::Json document = {{"outcome", outcome == RunOutcome::Completed ? "completed" : "stopped"},
-                         {"tables", std::move(tables)},
-                         {"refusals", std::move(refusals)}};
+  text::Json document = {{"outcome", outcome == RunOutcome::Completed ? "completed" : "stopped"}};
+  if (!report.storedAction().empty()) {  // a run that got as far as counting the month's rows
+    text::Json rows = text::Json::object();
+    for (const auto& [table, count] : report.storedRows()) rows[text::forDisplay(table)] = count;
+    document["storedMonth"] = {{"action", report.storedAction()}, {"rows", std::move(rows)}};
+  }
+  document["tables"] = std::move(tables);
+  document["refusals"] = std::move(refusals);
+  // Present only when the run stopped on a failure of the machine and kept nothing.
+  if (!report.notKeptReason().empty()) document["notKept"] = text::forDisplay(report.notKeptReason());
   if (!check.is_null()) document["check"] = check;
   return text::jsonLayout(document, 2) + "\n";
 }

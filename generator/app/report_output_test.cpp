@@ -30,6 +30,38 @@ TEST(ReportOutput, EmptyReportIsValidJson) {
             "{\n  \"outcome\": \"completed\",\n  \"tables\": {},\n  \"refusals\": []\n}\n");
 }
 
+TEST(ReportOutput, TheMonthsStoredRowsAndWhatWasDoneWithThem) {
+  gen::RunReport r;
+  r.storedMonth({{"SIMAP", 3}, {"SIMDS", 0}, {"SIMAF", 12}}, "added");
+  const std::string json = gen::reportJson(r, gen::RunOutcome::Completed);
+  EXPECT_NE(json.find("\"outcome\": \"completed\",\n  \"storedMonth\": {\n    \"action\": \"added\",\n    "
+                      "\"rows\": {\"SIMAP\": 3, \"SIMDS\": 0, \"SIMAF\": 12}\n  },\n  \"tables\""),
+            std::string::npos)
+      << json;
+  const std::string summary = gen::reportSummary(r);
+  EXPECT_NE(summary.find("(added): SIMAP 3 SIMAF 12\n"), std::string::npos) << summary;
+
+  gen::RunReport none;
+  none.storedMonth({{"SIMAP", 0}}, "none");
+  EXPECT_EQ(gen::reportSummary(none).find("stored before"), std::string::npos) << "no line for a month without rows";
+}
+
+TEST(ReportOutput, ARunThatKeptNothingCountsNothingWritten) {
+  gen::RunReport r;
+  r.written("SIMAF");
+  r.written("SIMAF");
+  r.summed("SIMAF");
+  r.refused("SIMAF", false, "agent 3", "I/O error during \"write\" operation");
+  r.nothingKept("Geração interrompida: disco cheio");
+  const std::string json = gen::reportJson(r, gen::RunOutcome::Stopped);
+  EXPECT_NE(json.find("\"SIMAF\": {\"written\": 0, \"summed\": 0, \"refusedByKey\": 0, \"refusedOther\": 1}"),
+            std::string::npos) << json;
+  EXPECT_NE(json.find("\"notKept\": \"Geração interrompida: disco cheio\""), std::string::npos) << json;
+  const std::string summary = gen::reportSummary(r);
+  EXPECT_NE(summary.find("Nenhuma linha desta geração foi mantida"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("        2"), std::string::npos) << summary;
+}
+
 TEST(ReportOutput, TheMonthsCheckIsFiledAfterTheRefusals) {
   gen::RunReport r;
   const text::Json check = {{"competence", "202401"}, {"clean", false}, {"problems", 2}};

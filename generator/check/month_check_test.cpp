@@ -97,7 +97,11 @@ class MonthCheck : public ::testing::Test {
     gen::RunContext ctx(arguments(database), ui, paths::DriveMap(folder_->path()));
     gen::startUp(ctx);
     gen::ProductionGenerators generators;
-    EXPECT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
+    const gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
+    std::string shown;
+    for (const auto& m : ui.messages) shown += "[" + m.caption + "] " + m.text + "\n";
+    for (const std::string& e : ui.errors) shown += "[error] " + e + "\n";
+    EXPECT_EQ(outcome, gen::RunOutcome::Completed) << shown;
     if (refusals) *refusals = ctx.report.refusals();
     return database;
   }
@@ -177,8 +181,7 @@ TEST_F(MonthCheck, TheMonthAsGeneratedShowsWhatTheRunLostAndWhatFollowsFromIt) {
       EXPECT_NE(f->fix.find("abrevie"), std::string::npos) << f->value;  // both refusals are values too long
     }
   // Without a report at hand the refusals are not checked, and say so.
-  CheckResult withoutReport = check(asGenerated_);
-  withoutReport = [&] {
+  const CheckResult withoutReport = [&] {
     gen::testing::RecordingUi ui;
     gen::RunContext ctx(arguments(asGenerated_), ui, paths::DriveMap(folder_->path()));
     gen::startUp(ctx);
@@ -313,19 +316,25 @@ TEST_F(MonthCheck, EachPlantedFaultIsFoundByItsOwnCheckAndNamed) {
     CheckResult r = check(database);
     const auto found = problems(r);
     ASSERT_FALSE(found.empty()) << fault.name;
-    if (fault.count >= 0) EXPECT_EQ(static_cast<long>(found.size()), fault.count) << fault.name << "\n" << listed(r);
+    if (fault.count >= 0) {
+      EXPECT_EQ(static_cast<long>(found.size()), fault.count) << fault.name << "\n" << listed(r);
+    }
     bool firstCodeFound = false;
     for (const Finding* f : found) {
       EXPECT_EQ(f->check, fault.check) << fault.name << "\n" << listed(r);
       EXPECT_TRUE(fault.codes.count(f->code)) << fault.name << "\n" << listed(r);
       firstCodeFound = firstCodeFound || f->code == *fault.codes.begin() || fault.codes.size() == 1;
-      if (!cpf.empty()) EXPECT_EQ(f->cpf, cpf) << fault.name;
+      if (!cpf.empty()) {
+        EXPECT_EQ(f->cpf, cpf) << fault.name;
+      }
       EXPECT_FALSE(f->problem.empty());
       EXPECT_FALSE(f->fix.empty());
     }
     EXPECT_TRUE(firstCodeFound) << fault.name;
     for (CheckId other : gen::check::kAllChecks)
-      if (other != fault.check) EXPECT_EQ(r.problems(other), 0) << fault.name << " " << gen::check::checkKey(other);
+      if (other != fault.check) {
+        EXPECT_EQ(r.problems(other), 0) << fault.name << " " << gen::check::checkKey(other);
+      }
   }
 }
 
@@ -396,7 +405,7 @@ TEST_F(MonthCheck, ThePageHoldsEveryPlantedProblemInItsSectionAndNothingFromOuts
       c.commit();
     }
   });
-  CheckResult r = check(database, {{"SIMAF", "matr\xEDcula 000049, item <21234>", "string right truncation"}});
+  CheckResult r = check(database, {{"SIMAF", "matr\xED" "cula 000049, item <21234>", "string right truncation"}});
   planted.emplace_back(CheckId::Refusals, "row-refused");
   const std::string html = gen::check::checkPage(r);
   ParsedPage page(html);

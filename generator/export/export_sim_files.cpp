@@ -16,18 +16,26 @@ namespace {
 // Lines are gathered and written in pieces of about this size.
 constexpr std::size_t kWriteChunk = 1 << 20;
 
-// Writes the competence's rows of one table; nothing when it has none.
+// Writes the competence's rows of one table. A table with none gets no file, and a
+// file of that name left by an earlier export is removed (into removed), so that no
+// stale file is uploaded for the month.
 std::optional<ExportedFile> exportTable(RunContext& ctx, const sim_export::RecordLayout& layout,
                                         const std::string& year, const std::string& month,
-                                        const std::string& folder) {
+                                        const std::string& folder, std::vector<ExportedFile>& removed) {
   const std::string competence = year + month;
   db::Statement rows(ctx.sim(), "Select * from " + std::string(layout.table) + " WHERE AM = " + text::quoted(competence));
   rows.open();
-  if (!rows.next()) return std::nullopt;
-
   ExportedFile exported;
   exported.path = folder + std::string(layout.code) + competence + std::string(layout.extension);
   exported.nativePath = ctx.files().drives().resolve(exported.path);
+  if (!rows.next()) {
+    if (ctx.files().exists(exported.path)) {
+      ctx.files().deleteFile(exported.path);
+      removed.push_back(exported);
+    }
+    return std::nullopt;
+  }
+
   sim_export::ReplacingFile file(exported.nativePath, exported.path);
   const sim_export::RecordLine line(layout, rows, year > "2014");
   std::string buffer;
@@ -55,7 +63,8 @@ ExportResult exportSimFiles(RunContext& ctx, const std::string& month, const std
   ExportResult result;
   try {
     for (const sim_export::RecordLayout& layout : sim_export::simRecordLayouts())
-      if (auto exported = exportTable(ctx, layout, year, month, folder)) result.files.push_back(*exported);
+      if (auto exported = exportTable(ctx, layout, year, month, folder, result.removed))
+        result.files.push_back(*exported);
   } catch (const std::exception& e) {
     ctx.ui().showError(e.what());
     return result;

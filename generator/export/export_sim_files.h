@@ -18,7 +18,8 @@ struct ExportedFile {
 };
 
 struct ExportResult {
-  std::vector<ExportedFile> files;  // the files written, in order
+  std::vector<ExportedFile> files;    // the files written, in order
+  std::vector<ExportedFile> removed;  // old files of tables with no rows, removed (lines: 0)
   bool completed = false;           // false: an error ended the export (and was shown)
 };
 
@@ -28,7 +29,9 @@ struct ExportResult {
 // paths go through ctx.files()). A line per row in database order, 8-bit text as
 // stored, CR LF after every line, no byte-order mark; FP rows with TTPROVORCA not
 // above 0 are left out. An old file of the same name is replaced only by a complete
-// new one. At the end it shows "Importação Concluída" (caption "Aviso", information
+// new one; an old file of a table that has no rows of the competence is removed
+// (listed in ExportResult::removed). A value that cannot be written stops the export
+// with a message naming the table, the row, the column and the value. At the end it shows "Importação Concluída" (caption "Aviso", information
 // icon), also when no file was written.
 // Any error (a missing folder, a file that cannot be written, a missing column, a
 // database error) ends the export there: it is shown by ctx.ui().showError, the

@@ -373,7 +373,8 @@ TEST_F(SimExport, OldFilesAreReplacedThroughTheDriveMap) {
   const fs::path folder = body.drives() / "l:" / "sim";
   fs::create_directories(folder);
   put(folder / "ap202401.cpf", std::string(5000, 'x'));
-  put(folder / "DS202401.CPF", "old DS that stays: no DS rows this month\r\n");
+  put(folder / "DS202401.CPF", "old DS of an earlier export: no DS rows this month\r\n");
+  put(folder / "DS202312.CPF", "another month's file stays\r\n");
   addAp(body.setup());
   gen::ExportResult r = exportMonth("2024", "L:\\Sim\\");
   ASSERT_TRUE(r.completed);
@@ -381,7 +382,23 @@ TEST_F(SimExport, OldFilesAreReplacedThroughTheDriveMap) {
   EXPECT_EQ(r.files[0].path, "L:\\Sim\\AP202401.CPF");
   EXPECT_EQ(r.files[0].nativePath, folder / "ap202401.cpf");
   EXPECT_EQ(contentOf(folder / "ap202401.cpf"), kApLine);
-  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"DS202401.CPF", "ap202401.cpf"}));
+  // The month's DS file of an earlier export would be uploaded stale: it is removed, and said so.
+  ASSERT_EQ(r.removed.size(), 1u);
+  EXPECT_EQ(r.removed[0].path, "L:\\Sim\\DS202401.CPF");
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"DS202312.CPF", "ap202401.cpf"}));
+}
+
+// A value that cannot be written stops the export with the table, the row, the column
+// and the value; the file is not left behind.
+TEST_F(SimExport, AValueThatCannotBeWrittenIsNamed) {
+  addAf(body.setup(), "2101", 10.0, "O");
+  addAf(body.setup(), "2102", 1e300, "O");
+  gen::ExportResult r = exportMonth();
+  EXPECT_FALSE(r.completed);
+  ASSERT_EQ(ui.errors.size(), 1u);
+  for (const char* part : {"SIMAF", "registro 2", "coluna VLITEMREMU", "o valor 1000000"})
+    EXPECT_NE(ui.errors[0].find(part), std::string::npos) << part << ": " << ui.errors[0];
+  EXPECT_TRUE(namesIn(out).empty());
 }
 
 TEST_F(SimExport, MonthWithoutRowsWritesNoFileAndStillShowsTheMessage) {

@@ -9,7 +9,7 @@ std::string AccountingClasses::itemClass(const std::string& secretariat, const s
                                          const std::string& bond, const std::string& item) {
   if (!loaded_) {
     const std::string path = ctx_.accountingFile(".240");
-    if (ctx_.files().isFile(path)) {
+    if (ctx_.files().hasReadableFile(path)) {
       file_ = MemoryTable::fromDataset(cds::readFile(ctx_.files().drives().resolve(path)));
       classColumn_ = file_->column("CLASSIITEM");
     }

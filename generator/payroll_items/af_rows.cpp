@@ -1,6 +1,7 @@
 #include "af_rows.h"
 
 #include "agent.h"
+#include "error.h"
 #include "held_inserts.h"
 #include "payroll_call.h"
 #include "run_context.h"
@@ -93,7 +94,14 @@ void writeItemRow(PayrollCall& call, const Agent& agent, const FiledItem& item) 
     }
   }
   // A repeated gestante item keeps the amount stored first; any other is summed.
-  row.sumOnKey = item.code != call.gestanteEventCode();
+  try {
+    row.sumOnKey = item.code != call.gestanteEventCode();
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
+  } catch (const std::exception&) {
+    // The look-up is the rules' only when the key is refused: it fails there, if at all.
+    row.sumOnKeyIfRefused = [&call, code = item.code] { return code != call.gestanteEventCode(); };
+  }
   ctx.heldInserts().hold(std::move(row));
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "column_rules.h"
+#include "error.h"
 #include "run_context.h"
 #include "statement.h"
 #include "text.h"
@@ -83,6 +84,8 @@ void ConcessionKeys::load(RunContext& ctx, const std::string& am) {
       keys_.insert(key);
     }
     active_ = true;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     // Left off: every row is sent to the database, which judges it.
     keys_.clear();

@@ -3,6 +3,7 @@
 #include "agent.h"
 #include "concession_keys.h"
 #include "held_inserts.h"
+#include "error.h"
 #include "payroll_call.h"
 #include "routines.h"
 #include "run_context.h"
@@ -108,6 +109,8 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
     for (const auto& [column, value] : row) held.setText(column, value);
     held.subject = subject;
     held.onWritten = [keys = call.concessionKeys, row] { keys->add(row); };
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {  // a look-up that failed: no row, and the run goes on
     ctx.report.refused("SIMCR", false, subject, e.what());
     return;

@@ -130,6 +130,7 @@ TEST(Concessions, AFailedLookUpIsSwallowedAndTheItemStays) {
   PayrollBody p({"AY1"});
   catalogueRow(p, "2901", "0000000123", "");  // the empty type sends the look-up to RVQ010AY1
   p.agent("1", {}, {{"SALARIO", 100.0}}, "AY1");
+  p.setup().commit();  // a table is dropped only with no uncommitted rows of its own
   p.setup().execute("drop table RVQ010AY1");
   PayrollRun run(p);
   run.extra("1", "AY1");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "agent.h"
+#include "error.h"
 #include "item_steps.h"
 #include "payroll_call.h"
 #include "run_context.h"
@@ -92,6 +93,8 @@ void generatePayrollItems(RunContext& ctx, const std::string& year, const std::s
     selection.emplace(ctx.payroll(), selectionSql);
     selection->open();
     anyAgent = selection->next();
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     ctx.ui().showMessage("Impossível geração do < AF >.", "Error", Icon::Error);
     throw RunStopped();

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "error.h"
 #include "statement.h"
 
 namespace gen {
@@ -31,6 +32,8 @@ void IndividualActs::load(RunContext& ctx, const std::string& month, const std::
                     ValorConcessoes{st.asText(2), st.asText(3), st.asText(4), st.asText(5)});  // the first one counts
     }
     active_ = true;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     acts_.clear();  // every look-up goes to the database, which gives its own failure
   }

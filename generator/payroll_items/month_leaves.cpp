@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "error.h"
 #include "run_context.h"
 #include "statement.h"
 
@@ -12,6 +13,8 @@ std::optional<ColumnRule> MonthLeaves::registrationRule(RunContext& ctx) {
     const auto columns = readColumnRules(ctx.payroll(), "RVQ017");
     auto it = columns.find("MATRICULA");
     if (it != columns.end()) return it->second;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
   }
   return std::nullopt;
@@ -39,6 +42,8 @@ void MonthLeaves::loadLeaves(RunContext& ctx, const db::DateTime& firstDay, cons
       leaves_[std::string(withoutTrailingBlanks(st.asText(0)))].push_back({*st.asDate(1), st.asText(2)});
     }
     leavesLoaded_ = true;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     leaves_.clear();
   }
@@ -58,6 +63,8 @@ void MonthLeaves::loadTerminations(RunContext& ctx, const std::string& year, con
     for (st.open(); st.next();)
       if (!st.isNull(0)) terminations_.emplace(withoutTrailingBlanks(st.asText(0)));
     terminationsLoaded_ = true;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     terminations_.clear();
   }

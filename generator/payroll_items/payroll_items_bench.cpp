@@ -35,8 +35,13 @@ class SilentUi : public gen::UserInterface {
     std::cerr << "[" << caption << "] " << text << "\n";
   }
   void showError(std::string_view text) override { std::cerr << text << "\n"; }
+  std::size_t ask(std::string_view, std::string_view, const std::vector<std::string>&,
+                  std::size_t unattended) override {
+    return unattended;
+  }
   void gaugeChanged(gen::GaugeId, int, int) override {}
   void processEvents() override {}
+  void showStatus(std::string_view) override {}
 };
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }

@@ -27,10 +27,24 @@ class Generators {
 
 enum class RunOutcome { Completed, Stopped };
 
-// Runs the whole generation. A generator's own message followed by RunStopped, or any
-// other error (shown in the standard error box), stops the run there: Stopped. What
-// was written before a stop stays committed.
+// Runs the whole generation. First, before anything is written, settles the rows the
+// SIM tables already hold of the competence (settleStoredMonth). A generator's own
+// message followed by RunStopped, or any other error (shown in the standard error
+// box), stops the run there: Stopped. Everything the run writes is one transaction,
+// committed at the end of the run or at a stop: a process killed or a server lost
+// before then leaves the database as it was. After a failure of the machine or the
+// connection (db::MachineFailure) or of the final commit nothing is committed: the
+// message names what failed and the report counts nothing as written.
 RunOutcome runGeneration(RunContext& ctx, Generators& generators);
+
+// The caption of the warning about a month already stored.
+inline constexpr const char* kWarningCaption = "Aviso";
+
+// Counts the competence's rows in the eight SIM tables and, when there are any, asks
+// the operator to replace them, add to them (the rows are kept and the run's amounts
+// summed into them) or cancel; --replace-month replaces without asking. Records the
+// counts and the choice in the run's report. False when the run is cancelled.
+bool settleStoredMonth(RunContext& ctx);
 
 // Loads the lookup sets of the run (positions, dependants, levels, bonds, the
 // organ/unit file, events, bond incidence).

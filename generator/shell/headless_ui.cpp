@@ -24,7 +24,23 @@ void HeadlessUi::showMessage(std::string_view message, std::string_view caption,
   std::fflush(out_);
 }
 
+std::size_t HeadlessUi::ask(std::string_view message, std::string_view caption,
+                            const std::vector<std::string>& choices, std::size_t unattended) {
+  std::string shown(message);
+  if (unattended < choices.size()) shown += " [" + choices[unattended] + "]";
+  showMessage(shown, caption, Icon::Warning);
+  return unattended;
+}
+
 void HeadlessUi::showError(std::string_view message) { showMessage(message, kProgramCaption, Icon::Error); }
+
+void HeadlessUi::showStatus(std::string_view message) {
+  if (message.empty()) return;
+  endLiveLine();
+  std::string shown = text::forDisplay(message);
+  std::fprintf(out_, "%s\n", shown.c_str());
+  std::fflush(out_);
+}
 
 void HeadlessUi::gaugeChanged(GaugeId gauge, int position, int maximum) {
   const std::string_view caption = gaugeCaption(gauge);

@@ -14,8 +14,12 @@ class HeadlessUi : public UserInterface {
   explicit HeadlessUi(std::FILE* out = stderr);
   void showMessage(std::string_view text, std::string_view caption, Icon icon) override;
   void showError(std::string_view text) override;
+  // Shows "[caption] text" and the choice taken: the unattended one.
+  std::size_t ask(std::string_view text, std::string_view caption, const std::vector<std::string>& choices,
+                  std::size_t unattended) override;
   void gaugeChanged(GaugeId gauge, int position, int maximum) override;
   void processEvents() override {}
+  void showStatus(std::string_view text) override;  // one line per state; nothing when it ends
 
  private:
   void endLiveLine();

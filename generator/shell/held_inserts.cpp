@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <ibase.h>
+
 #include "error.h"
 #include "run_context.h"
 #include "sql_text.h"
@@ -62,6 +64,11 @@ void HeldInserts::setRowsPerBatch(int rows) {
 
 void HeldInserts::hold(HeldRow row) {
   Queued q{std::move(row), ctx_.report.nextPlace()};
+  if (q.row.sumOnKeyIfRefused && rowsPerBatch_ > 1) {
+    flush();
+    sendOne(q);
+    return;
+  }
   if (rowsPerBatch_ <= 1) {
     sendOne(q);
     return;
@@ -168,6 +175,9 @@ std::string withNames(const std::string& positional, const std::vector<std::stri
 
 enum TypeCode : char { kText = 'T', kDouble = 'D', kInteger = 'I' };
 
+// The database's codes of a refusal by a primary or unique key.
+const std::string kKeyCodes = std::to_string(isc_unique_key_violation) + ", " + std::to_string(isc_no_dup);
+
 }  // namespace
 
 std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& rows, std::size_t from,
@@ -228,6 +238,8 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
     outcome = st->asText("OUTCOME");
     while (st->next()) {
     }
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const db::Error&) {
     st->close();
     return std::nullopt;
@@ -272,20 +284,22 @@ std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t 
       const std::string param = prefix + shape.names[k];
       inputs += (inputs.empty() ? "" : ",\n") + param + " " + type + " = :" + param;
     }
+    // One handler: a block runs every WHEN that matches an error in turn, so a WHEN ANY
+    // beside the key's handler would end the block after every key refusal.
     body += "  BEGIN\n    " + withNames(shape.insertPositional, shape.insertNames, prefix) +
-            ";\n    OUTCOME = OUTCOME || 'W';\n    WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO\n";
+            ";\n    OUTCOME = OUTCOME || 'W';\n    WHEN ANY DO\n      IF (GDSCODE IN (" + kKeyCodes + ")) THEN\n";
     if (insert.summing) {
       const SummingRule& rule = *insert.summing;
-      body += "    BEGIN\n      IF (:" + prefix + "SUM_ = 1) THEN\n      BEGIN\n        UPDATE " + insert.table +
+      body += "      BEGIN\n        IF (:" + prefix + "SUM_ = 1) THEN\n        BEGIN\n          UPDATE " + insert.table +
               " SET " + rule.valueColumn + " = COALESCE(" + rule.valueColumn + ", 0) + :" + prefix +
               text::asciiUpper(rule.amountParameter) + " WHERE " +
               withNames(shape.keyPositional, shape.keyNames, prefix) +
-              ";\n        IF (ROW_COUNT > 0) THEN OUTCOME = OUTCOME || 'S'; ELSE OUTCOME = OUTCOME || 'K';\n"
-              "      END\n      ELSE OUTCOME = OUTCOME || 'K';\n    END\n";
+              ";\n          IF (ROW_COUNT > 0) THEN OUTCOME = OUTCOME || 'S'; ELSE OUTCOME = OUTCOME || 'K';\n"
+              "        END\n        ELSE OUTCOME = OUTCOME || 'K';\n      END\n";
     } else {
-      body += "      OUTCOME = OUTCOME || 'K';\n";
+      body += "        OUTCOME = OUTCOME || 'K';\n";
     }
-    body += "    WHEN ANY DO\n    BEGIN\n      SUSPEND;\n      EXIT;\n    END\n  END\n";
+    body += "      ELSE\n      BEGIN\n        SUSPEND;\n        EXIT;\n      END\n  END\n";
   }
   return "EXECUTE BLOCK (\n" + inputs + ")\nRETURNS (OUTCOME VARCHAR(" + std::to_string(count) +
          "))\nAS\nBEGIN\n  OUTCOME = '';\n" + body + "  SUSPEND;\nEND";
@@ -305,7 +319,8 @@ void HeldInserts::sendOne(const Queued& q) {
     if (q.row.onWritten) q.row.onWritten();
     return;
   }
-  if (insert.summing && q.row.sumOnKey && byKey() > before) sumIntoStoredRow(q);
+  if (!insert.summing || byKey() == before) return;
+  if (q.row.sumOnKeyIfRefused ? q.row.sumOnKeyIfRefused() : q.row.sumOnKey) sumIntoStoredRow(q);
 }
 
 void HeldInserts::sumIntoStoredRow(const Queued& q) {

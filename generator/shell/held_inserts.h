@@ -61,6 +61,10 @@ struct HeldRow {
   std::vector<std::pair<std::string, Value>> values;
   std::string subject;          // the agent or item, for the report
   bool sumOnKey = false;        // on a key refusal apply the insert's summing rule
+  // When set, decides sumOnKey only if the key is refused (a look-up the rules make
+  // only then, and that may fail): the row then goes on its own, after the rows held
+  // before it.
+  std::function<bool()> sumOnKeyIfRefused;
   std::function<void()> onWritten;  // called once the row is stored
 
   void setText(std::string name, std::string value);  // refuses text the layer cannot pass

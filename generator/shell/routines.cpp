@@ -35,6 +35,8 @@ std::string organCodeOf(RunContext& ctx, const std::string& suffix, std::string_
     st.setText("parSetor", setor);
     if (st.openFirst()) code = st.asText("CODORGAO").substr(0, 2);
     st.close();
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     ctx.ui().showMessage("Geração interrompida. Não foi possível retornar o orgão.", "Aviso", Icon::Information);
     throw RunStopped();

@@ -55,18 +55,45 @@ void RunContext::connect() {
   simStatements_.clear();
   sim_.reset();
   payroll_.reset();
+  lock_.reset();
   db::ConnectParams p = params();
+  lock_.emplace(RunLock::take(p, args_.databasePath()));
+  // One attachment and one transaction under both: every read sees every earlier
+  // write, and nothing of the run is durable before commitAll().
   payroll_ = std::make_unique<db::Connection>(db::Connection::attach(p));
-  sim_ = std::make_unique<db::Connection>(db::Connection::attach(p));
-  db::Connection::shareVisibility(*payroll_, *sim_);
+  sim_ = std::make_unique<db::Connection>(payroll_->share());
+  payroll_->onLockWait(lockWaitHandler());
+  sim_->onLockWait(lockWaitHandler());
   // Held rows reach the database before any statement that could see their table.
-  auto flushHeld = [this](const std::vector<std::string>& words) { held_.flushIfNamed(words); };
-  payroll_->setBeforeUse(flushHeld);
-  sim_->setBeforeUse(flushHeld);
+  sim_->setBeforeUse([this](const std::vector<std::string>& words) { held_.flushIfNamed(words); });
+}
+
+db::LockWaitHandler RunContext::lockWaitHandler() {
+  return [this](std::string_view table, int waited) {
+    if (waited == 0 || waited > kLockWaitLimitSeconds) {
+      ui_.showStatus("");
+      return waited == 0;
+    }
+    const std::string row = table.empty() ? "um registro" : "um registro de " + std::string(table);
+    ui_.showStatus("Aguardando " + row + " bloqueado por outra conexão há " + std::to_string(waited) +
+                   " s (a geração para depois de " + std::to_string(kLockWaitLimitSeconds) + " s)");
+    return true;
+  };
 }
 
 db::Connection& RunContext::connectionOrReconnect(std::unique_ptr<db::Connection>& slot) {
-  if (!slot) connect();
+  if (slot) return *slot;
+  std::unique_ptr<db::Connection>& other = &slot == &payroll_ ? sim_ : payroll_;
+  if (!other) {  // neither is attached (a failed start-up): attach as the start-up does
+    connect();
+    return *slot;
+  }
+  // Only the missing handle is made, on the other's attachment and transaction: the
+  // other one, and every statement prepared on it (a caller may hold one open across
+  // this call, as the termination look-up holds its movement query across the DS
+  // insert), stays as it is. The missing handle's own cache holds nothing in use.
+  (&slot == &payroll_ ? payrollStatements_ : simStatements_).clear();
+  slot = std::make_unique<db::Connection>(other->share());
   return *slot;
 }
 
@@ -93,10 +120,24 @@ void RunContext::commitAll() {
   if (sim_) sim_->commit();
 }
 
+void RunContext::rollbackAll() noexcept {
+  held_.drop();  // rows never sent are undone with the rest
+  for (db::Connection* c : {payroll_.get(), sim_.get()}) {
+    if (!c) continue;
+    try {
+      c->rollback();
+    } catch (const std::exception&) {
+      // the server or the connection is gone: the database undoes the work itself
+    }
+  }
+}
+
 bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject,
                long place) {
   try {
     statement.execute();
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const db::Error& e) {
     ctx.report.refusedAt(place ? place : ctx.report.nextPlace(), table, e.isKeyViolation(), subject, e.what());
     return false;

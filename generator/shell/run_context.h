@@ -18,6 +18,7 @@
 #include "files.h"
 #include "held_inserts.h"
 #include "memory_table.h"
+#include "run_lock.h"
 #include "run_report.h"
 #include "statement.h"
 #include "user_interface.h"
@@ -26,6 +27,14 @@ namespace gen {
 
 // The caption of the program's plain message boxes.
 inline constexpr const char* kProgramCaption = "Tovrane";
+
+// How long a write waits for a row that another connection holds before the run
+// stops. The payroll program holds a row for the seconds of a save; a lock held for
+// minutes is a transaction left open (a program or a tool session) that will not end
+// by itself. Waiting on would hang the run with no end; two minutes lets any ordinary
+// save finish, then the run stops naming the cause, and since a stopped run keeps
+// nothing the operator closes the other program and generates again.
+inline constexpr int kLockWaitLimitSeconds = 120;
 
 // An agent's key as the agent records share it (AP row, DS row, key list).
 struct SimApParse {
@@ -72,14 +81,16 @@ class RunContext {
   // the password setting: never show or log these lines).
   std::vector<std::string> connectionLines() const;
 
-  // Connects both connections to the body's database. Throws db::Error with the
-  // database's message; a connection that failed is left closed.
+  // Takes the body's run lock (run_lock.h) and connects both connections to the
+  // body's database. Throws BodyBusy while another run holds the body, db::Error with
+  // the database's message otherwise; a connection that failed is left closed.
   void connect();
   bool payrollConnected() const { return payroll_ != nullptr; }
 
   // The payroll connection (source tables) and the SIM connection (SIM inserts).
-  // After a failed start-up, the first use tries to connect again and throws the
-  // database's message when that fails too.
+  // After a failed start-up, the first use tries to attach that connection again and
+  // throws the database's message when that fails too; the other connection and its
+  // statements are left as they are.
   db::Connection& payroll();
   db::Connection& sim();
 
@@ -92,6 +103,9 @@ class RunContext {
   // Makes everything written so far durable (at the end of a run and at a stop),
   // held rows first.
   void commitAll();
+  // Undoes everything the run wrote (after a failure of the machine or the connection).
+  // A connection already lost has nothing left to undo: its failure is ignored.
+  void rollbackAll() noexcept;
 
   // The rows of the busiest SIM tables held back and sent many per round trip.
   HeldInserts& heldInserts() { return held_; }
@@ -115,6 +129,10 @@ class RunContext {
   bool databaseOn = false;
   std::string clientName;
 
+  // The operator asked to replace the competence's stored rows (--replace-month):
+  // replaced without a question.
+  bool replaceMonth = false;
+
   Lookups lookups;
   Gauge gaugeAP, gaugeIR, gaugeAFCR, gaugeFP;
   RunReport report;
@@ -126,10 +144,13 @@ class RunContext {
  private:
   db::Connection& connectionOrReconnect(std::unique_ptr<db::Connection>& slot);
   db::ConnectParams params() const;
+  // Says on the front end that a write waits for a locked row; gives up after the limit.
+  db::LockWaitHandler lockWaitHandler();
 
   Arguments args_;
   UserInterface& ui_;
   paths::Files files_;
+  std::optional<RunLock> lock_;  // held from the connection to the end of the run
   std::unique_ptr<db::Connection> payroll_;
   std::unique_ptr<db::Connection> sim_;
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> payrollStatements_;

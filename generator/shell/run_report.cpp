@@ -20,4 +20,9 @@ void RunReport::refusedAt(long place, const std::string& table, bool byKey, std:
   placeOf_.insert(placeOf_.begin() + at, place);
 }
 
+void RunReport::nothingKept(std::string reason) {
+  for (auto& [table, c] : counts_) c.written = c.summed = 0;
+  notKeptReason_ = std::move(reason);
+}
+
 }  // namespace gen

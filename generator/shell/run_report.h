@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gen {
@@ -27,6 +28,20 @@ class RunReport {
   void written(const std::string& table) { counts_[table].written++; }
   void summed(const std::string& table) { counts_[table].summed++; }
   void refused(const std::string& table, bool byKey, std::string subject, std::string reason);
+  // The run stopped on a failure of the machine or the connection and nothing it wrote
+  // was kept: every table counts zero rows written and summed from here on, and reason
+  // says what failed. The refusals stay, as what the database said about those rows.
+  void nothingKept(std::string reason);
+
+  // The competence's rows that the SIM tables held before the run (per table) and
+  // what the run did with them: "none" (there were none), "added", "replaced" or
+  // "cancelled".
+  void storedMonth(std::vector<std::pair<std::string, long>> rows, std::string action) {
+    storedRows_ = std::move(rows);
+    storedAction_ = std::move(action);
+  }
+  const std::vector<std::pair<std::string, long>>& storedRows() const { return storedRows_; }
+  const std::string& storedAction() const { return storedAction_; }
 
   // A row's place in the run's order of attempts. A row held back takes its place
   // when it is queued and reports its refusal later with refusedAt: the list of
@@ -36,12 +51,17 @@ class RunReport {
 
   const std::map<std::string, TableCounts>& counts() const { return counts_; }
   const std::vector<Refusal>& refusals() const { return refusals_; }
+  // Why nothing of the run was kept; empty when the run's rows are durable.
+  const std::string& notKeptReason() const { return notKeptReason_; }
 
  private:
   std::map<std::string, TableCounts> counts_;
   std::vector<Refusal> refusals_;
   std::vector<long> placeOf_;  // beside refusals_, ascending
   long places_ = 0;
+  std::vector<std::pair<std::string, long>> storedRows_;
+  std::string storedAction_;
+  std::string notKeptReason_;
 };
 
 }  // namespace gen

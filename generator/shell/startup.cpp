@@ -24,12 +24,17 @@ void openBondQuery(RunContext& ctx) {
   ctx.bondQuery = MemoryTable::load(st);
 }
 
-void startUp(RunContext& ctx) {
+bool startUp(RunContext& ctx, StartUpFailure onFailure) {
   auto show = [&](const std::exception& e) { ctx.ui().showMessage(e.what(), kProgramCaption, Icon::None); };
   try {
     ctx.connect();
+  } catch (const BodyBusy& e) {
+    show(e);  // another run holds the body: nothing more of it is read now
+    ctx.databaseOn = false;
+    return false;
   } catch (const std::exception& e) {
     show(e);
+    if (onFailure == StartUpFailure::Stop) return false;
   }
   if (ctx.payrollConnected()) {
     ctx.databaseOn = true;
@@ -43,7 +48,7 @@ void startUp(RunContext& ctx) {
       }
     } catch (const std::exception& e) {
       show(e);
-      return;  // the rest of the start-up, the bond query included, is skipped
+      return false;  // the rest of the start-up, the bond query included, is skipped
     }
   } else {
     ctx.databaseOn = false;
@@ -52,7 +57,9 @@ void startUp(RunContext& ctx) {
     openBondQuery(ctx);
   } catch (const std::exception& e) {
     show(e);
+    return false;
   }
+  return ctx.databaseOn;
 }
 
 }  // namespace gen

@@ -1,6 +1,7 @@
 // The start-up of the generator's window: both connections, the folder of the
 // accounting files, the client's name and the bond query. Every failure is shown in
-// a plain message box and leaves the window usable.
+// a plain message box and leaves the window usable. While another run holds the body
+// (run_lock.h) its message is shown and nothing more is read.
 #pragma once
 
 #include <string>
@@ -10,7 +11,13 @@ namespace gen {
 
 class RunContext;
 
-void startUp(RunContext& ctx);
+// What a failed step does: the window goes on with the next steps (each failure shows
+// its own message and the window stays usable); a run without a window stops at the
+// first failure, so that its message is shown once.
+enum class StartUpFailure { GoOn, Stop };
+
+// True when every step succeeded.
+bool startUp(RunContext& ctx, StartUpFailure onFailure = StartUpFailure::GoOn);
 
 // The folder of the accounting files for a database path: in path mode "0" the path
 // from its first "C:" on (a server prefix in front of an absolute POSIX path is

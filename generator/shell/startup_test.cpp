@@ -52,6 +52,30 @@ TEST(StartUp, NoArgumentsShowsTheDriverMessageTwiceAndStaysUsable) {
   EXPECT_EQ(ui.messages[0].caption, gen::kProgramCaption);
 }
 
+// Without a window the start-up stops at its first failure: one message, not one per
+// later step that tries the connection again.
+TEST(StartUp, WithoutAWindowAFailedStartUpStopsAtItsFirstMessage) {
+  BodyDatabase body;
+  struct Case {
+    gen::StartUpFailure onFailure;
+    std::size_t messages;
+  } cases[] = {{gen::StartUpFailure::Stop, 1u}, {gen::StartUpFailure::GoOn, 2u}};
+  for (const Case& c : cases) {
+    RecordingUi ui;
+    gen::RunContext ctx(body.arguments({{9, (body.folder() / "NOPE.FDB").string()}}), ui,
+                        paths::DriveMap(body.drives()));
+    EXPECT_FALSE(gen::startUp(ctx, c.onFailure));
+    EXPECT_EQ(ui.messages.size(), c.messages);
+    EXPECT_FALSE(ctx.bondQuery.has_value());
+  }
+  insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string("X")}, {"CONSORCIO", std::string("F")}});
+  body.commit();
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  EXPECT_TRUE(gen::startUp(ctx, gen::StartUpFailure::Stop));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(StartUp, MissingDatabaseFileIsNamedInTheMessage) {
   BodyDatabase body;
   RecordingUi ui;
@@ -82,4 +106,30 @@ TEST(StartUp, UnsafeMonthTagNeverReachesTheDatabase) {
   gen::startUp(ctx);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].text.find("inválido"), std::string::npos) << ui.messages[0].text;
+}
+
+// The first use of a connection that is not attached attaches that one alone: a
+// statement held open on the other connection across the call stays valid (the
+// termination look-up keeps its movement query open across the DS insert).
+TEST(StartUp, AttachingOneConnectionLeavesTheOthersStatementsInUse) {
+  BodyDatabase body;
+  for (const char* name : {"A", "B", "C"}) insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string(name)}});
+  body.commit();
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  const std::string text = "select DESCRICAO from RVQ003 order by DESCRICAO";
+  db::Statement& held = ctx.payrollStatement(text);
+  ASSERT_TRUE(held.openFirst());
+  EXPECT_EQ(held.asText(0), "A");
+  for (int i = 0; i < 2; ++i) {
+    db::Statement& other = ctx.simStatement("select count(*) from RVQ003");
+    ASSERT_TRUE(other.openFirst());
+    EXPECT_EQ(other.asInteger(0), 3);
+    other.close();
+  }
+  EXPECT_EQ(&ctx.payrollStatement(text), &held) << "the prepared statement was kept";
+  ASSERT_TRUE(held.next());
+  EXPECT_EQ(held.asText(0), "B");
+  ASSERT_TRUE(held.next());
+  EXPECT_EQ(held.asText(0), "C");
 }

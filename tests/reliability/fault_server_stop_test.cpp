@@ -1,7 +1,8 @@
 // The Firebird server stopped for real in the middle of a run: a private server of this
 // test's own, its process killed by its id while the generator works through it. The
 // run stops with the database's message and exit status 1; the rows committed before
-// stay; every row is whole or absent; the file passes gfix -v -full.
+// stay and nothing of the cut run does; the file passes gfix -v -full; the next run is
+// whole.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -84,6 +85,14 @@ TEST(Faults, TheServerKilledInTheMiddleOfARun) {
 
   const DatabaseRows after = allRows(body.database());
   EXPECT_EQ(wholeOrAbsent(before, complete, after), std::vector<std::string>{});
+  // The run is one transaction: nothing of it outlives the lost server, and the next
+  // run is whole.
+  for (const std::string& table : simTableNames())
+    EXPECT_EQ(after.at(table), before.at(table)) << table << ": rows of the cut run stayed";
+  EXPECT_EQ(after.at("BENEFICIO"), before.at("BENEFICIO")) << "benefit marks of the cut run stayed";
+  const ChildResult again = runChild(body.tovrane({"--headless"}));
+  ASSERT_EQ(again.exitStatus, 0) << again.describe();
+  EXPECT_EQ(allRows(body.database()), complete);
   for (const auto& [table, rows] : committed)
     for (const std::string& row : rows)
       EXPECT_TRUE(std::binary_search(after.at(table).begin(), after.at(table).end(), row))

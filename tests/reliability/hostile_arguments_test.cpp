@@ -114,7 +114,9 @@ TEST_F(HostileArguments, ValuesNeverBecomeStatementText) {
       {"year with quote", 3, "2024'", 1, truncated.c_str(), false},
       {"year as a condition", 3, "' OR ''='", 1, truncated.c_str(), false},
       {"year with quote inside", 3, "20'4", 1, "'5/01/20'4' is not a valid date", false},
-      {"month as a condition", 2, "01' OR '1'='1", 1, truncated.c_str(), false},
+      // A month longer than the look-ups' columns matches nothing there, as quoted text
+      // would; the run stops where the month is read as a number.
+      {"month as a condition", 2, "01' OR '1'='1", 1, "is not a valid integer value", false},
       {"month with quote", 2, "1'", 1, "is not a valid integer value", false},
       // Values that only ever travel as parameters.
       {"court code with quote", 6, "1'2", 0, nullptr, false},
@@ -221,6 +223,8 @@ TEST_F(HostileArguments, DatabasePathsThatLeadNowhere) {
     ASSERT_TRUE(r.exited()) << r.describe();
     EXPECT_EQ(r.exitStatus, 1) << r.describe();
     EXPECT_TRUE(saidWithFragment(r, c.message)) << r.describe();
+    // Said once: the run stops at the failed start-up instead of trying again.
+    EXPECT_EQ(linesWith(r.err, "[Tovrane] ").size(), 1u) << r.describe();
     if (c.namesFile) {
       EXPECT_TRUE(saidWithFragment(r, c.path)) << "the message does not name the file";
     }
@@ -232,6 +236,17 @@ TEST_F(HostileArguments, DatabasePathsThatLeadNowhere) {
     }
   }
   EXPECT_EQ(allRows(body_->database()), *before_);
+}
+
+// A report asked for that cannot be written fails the run, whatever the run did.
+TEST_F(HostileArguments, AReportThatCannotBeWrittenFailsTheRun) {
+  SampleFixture copy(SampleFixture::CopyOf{*body_});
+  const fs::path report = copy.folder() / "no such folder" / "report.json";
+  const ChildResult r = runChild(copy.tovrane({"--headless", "--report", report.string()}));
+  ASSERT_TRUE(r.exited()) << r.describe();
+  EXPECT_EQ(r.exitStatus, 1) << r.describe();
+  EXPECT_EQ(linesWith(r.err, "tovrane: não foi possível gravar o relatório").size(), 1u) << r.describe();
+  EXPECT_FALSE(fs::exists(report));
 }
 
 struct ToolCase {

@@ -38,6 +38,10 @@ Opções / Options:
   --agents N            número de agentes / number of agents (padrão/default 200)
   --extra LISTA|LIST    folhas extras / extra payrolls, ex./e.g. AY1,AC1
   --seed S              semente / seed (padrão/default 1)
+  --layout NOME|NAME    leiaute das tabelas da folha / payroll tables' layout:
+                        padrao, 2014, 2015-sem-patronal, sem-estrangeiro,
+                        char-estreito, valores-numeric, valores-double,
+                        datas-dialeto1 (padrão/default padrao)
   --accounting-link     argumento 8 = "1" / argument 8 = "1"
   --summary             resumo na saída padrão / summary on standard output
   --force               substitui arquivos existentes / replaces existing files
@@ -103,6 +107,8 @@ int main(int argc, char** argv) {
         request.population.year = static_cast<int>(number(a, value()));
       } else if (a == "--agents") {
         request.population.agents = static_cast<int>(number(a, value()));
+      } else if (a == "--layout") {
+        request.layout = value();
       } else if (a == "--extra") {
         request.population.extraSuffixes = splitList(value());
       } else if (a == "--seed") {

@@ -5,6 +5,7 @@
 
 #include "accounting_files.h"
 #include "body.h"
+#include "layouts.h"
 #include "text.h"
 
 namespace sample {
@@ -62,7 +63,10 @@ std::vector<std::string> generatorArguments(const SampleRequest& r, const fs::pa
   };
 }
 
-SampleResult createSample(const SampleRequest& request) {
+SampleResult createSample(const SampleRequest& asked) {
+  const Layout& layout = layoutNamed(asked.layout);
+  SampleRequest request = asked;
+  if (layout.year != 0) request.population.year = layout.year;
   validate(request.population);
   if (request.bodyCode.empty() || !text::isPlainIdentifier(request.bodyCode))
     throw std::invalid_argument("The body's code must be letters or digits");
@@ -88,6 +92,7 @@ SampleResult createSample(const SampleRequest& request) {
   {
     Body body = Body::create(result.database, layoutFor(o));
     result.manifest = writePopulation(body, population);
+    applyLayout(body.connection(), layout, o.monthTag);
   }  // detached here: the file is complete
   result.accountingFiles = writeAccountingFiles(dir, result.keyFileSIM, accountingFiles(population));
   guard.keep();

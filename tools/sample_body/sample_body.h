@@ -18,6 +18,7 @@ struct SampleRequest {
   bool force = false;             // replace existing files instead of refusing
   std::string bodyCode = "1159";  // the body's code: database "11590124.FDB", key "CE1159"
   std::string codTcm = "063";     // the municipality's code at the court (argument 6)
+  std::string layout = "padrao";  // a layout of layouts.h; one with a year sets the competence year
 };
 
 struct SampleResult {

@@ -210,7 +210,7 @@ TEST(DamagedXmlTest, EachDamageIsNamed) {
       {"</FIELDS>", "</METADATA>", "tag mismatch: FIELDS line 1 and METADATA"},
       {"ID=\"1\"", "ID=1", "AttValue: \" or ' expected"},
       {"ID=\"1\"", "ID=\"1", "bad XML"},
-      {"ID=\"1\"", "ID\"1\"", "Specification mandates value for attribute ID"},
+      {"ID=\"1\"", "ID\"1\"", "mandates value for attribute ID"},
       {"ID=\"1\"", "ID=\"1\" ID=\"2\"", "Attribute ID redefined"},
       {"ID=\"1\"", "ID=\"x1\"", "row 1, field 1 'ID': expected an integer, found \"x1\""},
       {"D=\"20240101\"", "D=\"20240231\"", "expected a date yyyymmdd, found \"20240231\""},

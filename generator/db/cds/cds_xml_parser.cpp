@@ -15,7 +15,13 @@ namespace cds::detail {
 namespace {
 
 struct ContextDeleter {
-  void operator()(xmlParserCtxtPtr c) const { xmlFreeParserCtxt(c); }
+  void operator()(xmlParserCtxtPtr c) const {
+    // A document type declaration makes the parser keep a document of its own for it,
+    // even when only events are asked for: it is the context's to free, not the caller's.
+    if (c->myDoc) xmlFreeDoc(c->myDoc);
+    c->myDoc = nullptr;
+    xmlFreeParserCtxt(c);
+  }
 };
 using Context = std::unique_ptr<xmlParserCtxt, ContextDeleter>;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "error.h"
 #include "run_context.h"
 #include "statement.h"
 
@@ -131,6 +132,8 @@ std::vector<PaymentGroup> openPaymentGroups(RunContext& ctx, const std::string& 
     std::vector<PaymentGroup> groups;
     for (st.open(); st.next();) groups.push_back({st.asText(0), st.asText(1)});
     return groups;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     warn(ctx, kGroupsMessage);
     return {};
@@ -146,6 +149,8 @@ RppsRates loadRppsRates(RunContext& ctx, const std::string& suffix) {
       rates.beneficiary = st.asNumber("ALIQUOTA");
     }
     return rates;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     warn(ctx, kRatesMessage);
     return {};
@@ -157,6 +162,8 @@ double municipalCeiling(RunContext& ctx, const std::string& suffix) {
     db::Statement st(ctx.sim(), "SELECT salario\n  FROM " + tableName("rvq005", suffix) +
                                     " \n WHERE (TRIM(tcmdados) IN ('A','C'))");
     return st.openFirst() ? st.asNumber("salario") : 0.0;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     warn(ctx, kCeilingMessage);
     return 0;
@@ -171,6 +178,8 @@ double sumItemsByClass(RunContext& ctx, const PaymentGroup& group, const std::st
     double total = st.openFirst() ? st.asNumber("TOT") : 0.0;
     st.close();
     return total;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     warn(ctx, kClassSumMessage);
     return 0;
@@ -190,6 +199,8 @@ RppsSums sumRppsValues(RunContext& ctx, const PaymentGroup& group, const std::st
     }
     st.close();
     return sums;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     warn(ctx, kRppsSumMessage);
     return {};
@@ -219,6 +230,8 @@ void MonthSums::load(RunContext& ctx, const std::string& am, const std::string& 
     }
     st.close();
     classSumsLoaded_ = true;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     classSums_.clear();  // every class sum asked per group
   }
@@ -247,6 +260,8 @@ void MonthSums::load(RunContext& ctx, const std::string& am, const std::string& 
       rppsSums_[key] = {group[0].value, group[1].value, group[2].value};
     }
     rppsLoaded_ = true;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception&) {
     rppsSums_.clear();
   }
@@ -301,6 +316,8 @@ bool insertPayrollTotal(RunContext& ctx, const std::string& year, const std::str
     insert.setDouble("PERC_CP_PATR_RPPS", rates.employer);
     insert.setDouble("PARVLRTETOREMUNMUNICIPAL", ceiling);
     return tryInsert(ctx, insert, "SIMFP", subject);
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {
     // Reading SEQ or preparing the row failed: dropped without a message, as a
     // refused row is, but counted with its reason.

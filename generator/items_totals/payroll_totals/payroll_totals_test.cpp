@@ -123,6 +123,7 @@ class PayrollTotals : public ::testing::Test {
 
 TEST_F(PayrollTotals, MonthWithoutItemRowsWritesNothingAndShowsNothing) {
   addItem(body.setup(), {.value = 100, .am = "202312"});  // another month only
+  body.setup().commit();  // a table is dropped only with no uncommitted rows of its own
   body.setup().execute("drop table RVQD9930JAN");          // would warn if it were read
   auto rows = run();
   EXPECT_TRUE(rows.empty());

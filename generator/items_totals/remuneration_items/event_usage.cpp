@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "error.h"
 #include "run_context.h"
 #include "statement.h"
 #include "text.h"
@@ -80,6 +81,8 @@ bool EventUsage::loadTotals() {
       }
       st.close();
       totals_ = std::move(totals);
+    } catch (const db::MachineFailure&) {
+      throw;  // the machine's or the connection's failure: the run stops
     } catch (const std::exception&) {
       totals_.reset();
     }
@@ -149,6 +152,8 @@ bool EventUsage::loadCarriedCodes() {
         carriedCodes_ = std::move(carried);
         return true;
       }
+    } catch (const db::MachineFailure&) {
+      throw;  // the machine's or the connection's failure: the run stops
     } catch (const std::exception&) {
       // The database's own comparisons below.
     }
@@ -165,6 +170,8 @@ bool EventUsage::loadCarriedCodes() {
           if (st.asInteger(static_cast<int>(i)) == 1) carried.emplace(kBatchCodes[i]);
       st.close();
       carriedCodes_ = std::move(carried);
+    } catch (const db::MachineFailure&) {
+      throw;  // the machine's or the connection's failure: the run stops
     } catch (const std::exception&) {
       carriedCodes_.reset();
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "error.h"
 #include "event_usage.h"
 #include "item_kind.h"
 #include "item_number.h"
@@ -111,6 +112,8 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
       setDate(insert, "PARDTPBDECRET", dateOf(cPubDecreto));
       insert.setText("PARCLASSIITEM", itemClass);
       insert.setText("PARDTREFDOC", am);
+    } catch (const db::MachineFailure&) {
+      throw;  // the machine's or the connection's failure: the run stops
     } catch (const std::exception& e) {  // a type that is not a code letter, a date that is not a date
       ctx.report.refused("SIMIR", false, subject, e.what());
       continue;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -36,17 +37,32 @@ class RecordingUi : public UserInterface {
     messages.push_back({std::string(text), std::string(caption), icon});
   }
   void showError(std::string_view text) override { errors.emplace_back(text); }
+  // Records the question and gives answer (the unattended choice when unset).
+  std::size_t ask(std::string_view text, std::string_view caption, const std::vector<std::string>& choices,
+                  std::size_t unattended) override {
+    questions.push_back({std::string(text), std::string(caption), choices, unattended});
+    return answer.value_or(unattended);
+  }
   void gaugeChanged(GaugeId gauge, int position, int maximum) override {
     gauges[gauge] = {position, maximum};
     ++gaugeEvents;
   }
   void processEvents() override { ++eventsProcessed; }
+  void showStatus(std::string_view text) override { statuses.emplace_back(text); }
 
   std::vector<Message> messages;
   std::vector<std::string> errors;
+  struct Question {
+    std::string text, caption;
+    std::vector<std::string> choices;
+    std::size_t unattended;
+  };
+  std::vector<Question> questions;
+  std::optional<std::size_t> answer;
   std::map<GaugeId, std::pair<int, int>> gauges;  // position, maximum
   long gaugeEvents = 0;
   long eventsProcessed = 0;
+  std::vector<std::string> statuses;
 };
 
 // A body database with the tables of a layout, in its own temporary folder, plus a

@@ -195,6 +195,25 @@ void MainWindow::showMessage(std::string_view message, std::string_view caption,
   box.exec();
 }
 
+std::size_t MainWindow::ask(std::string_view message, std::string_view caption, const std::vector<std::string>& choices,
+                            std::size_t unattended) {
+  QMessageBox box(this);
+  box.setWindowTitle(fromUtf8(caption.empty() ? std::string_view(kProgramCaption) : caption));
+  box.setText(fromUtf8(text::forDisplay(message)));
+  box.setIcon(QMessageBox::Warning);
+  std::vector<QAbstractButton*> buttons;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    QPushButton* b = box.addButton(fromUtf8(choices[i]), QMessageBox::ActionRole);
+    b->setObjectName(QString("choice%1").arg(i));
+    buttons.push_back(b);
+  }
+  if (unattended < buttons.size()) box.setEscapeButton(buttons[unattended]);
+  box.exec();
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i]) return i;
+  return unattended;
+}
+
 void MainWindow::showError(std::string_view message) { showMessage(message, kProgramCaption, Icon::Error); }
 
 void MainWindow::gaugeChanged(GaugeId id, int position, int maximum) {
@@ -204,5 +223,11 @@ void MainWindow::gaugeChanged(GaugeId id, int position, int maximum) {
 }
 
 void MainWindow::processEvents() { QCoreApplication::processEvents(); }
+
+void MainWindow::showStatus(std::string_view message) {
+  statusPanel_->setText(message.empty() ? fromUtf8(text::cp1252ToUtf8(ctx_->clientName))
+                                        : fromUtf8(text::forDisplay(message)));
+  QCoreApplication::processEvents();
+}
 
 }  // namespace gen

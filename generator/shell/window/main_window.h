@@ -34,9 +34,13 @@ class MainWindow : public QWidget, public UserInterface {
 
   // UserInterface
   void showMessage(std::string_view text, std::string_view caption, Icon icon) override;
+  std::size_t ask(std::string_view text, std::string_view caption, const std::vector<std::string>& choices,
+                  std::size_t unattended) override;
   void showError(std::string_view text) override;
   void gaugeChanged(GaugeId gauge, int position, int maximum) override;
   void processEvents() override;
+  // In the status bar, in place of the client's name until the state is over.
+  void showStatus(std::string_view text) override;
 
  signals:
   // After every run, completed or stopped (before a completed run closes the window).

@@ -161,6 +161,60 @@ TEST(MainWindow, ButtonIsDisabledForGoodAndGaugesKeepTheirState) {
   }
 }
 
+// A month the SIM tables already hold: one box with the counts and three buttons, and
+// the button chosen decides what happens to the stored rows.
+TEST(MainWindow, AStoredMonthIsAskedAboutInOneBox) {
+  app();
+  struct Case {
+    const char* button;
+    gen::RunOutcome outcome;
+    long rowsAfter;  // SIMIR rows of the month (the generators here write none)
+  } cases[] = {
+      {"choice0", gen::RunOutcome::Completed, 0},  // Substituir
+      {"choice1", gen::RunOutcome::Completed, 2},  // Somar
+      {"choice2", gen::RunOutcome::Stopped, 2},    // Cancelar
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    BodyDatabase body;
+    for (const char* item : {"2101", "2102"})
+      insertRow(body.setup(), "SIMIR", {{"AM", std::string("202401")}, {"TPDOCUMENT", std::string("954")},
+                                        {"CDITEMREMU", std::string(item)}});
+    body.commit();
+    GaugeGenerators g;
+    std::vector<std::string> texts, buttons;
+    QTimer clicker;
+    clicker.setInterval(5);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      texts.push_back(box->text().toStdString());
+      for (QAbstractButton* b : box->buttons()) buttons.push_back(b->text().toStdString());
+      if (auto* chosen = box->findChild<QPushButton*>(c.button))
+        chosen->click();
+      else
+        box->done(0);
+    });
+    clicker.start();
+    {
+      gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), g);
+      w.show();
+      w.startUp();
+      EXPECT_EQ(w.runGeneration(), c.outcome);
+    }
+    clicker.stop();
+    ASSERT_EQ(texts.size(), c.button == std::string("choice0") ? 2u : 1u);  // replace also says so
+    EXPECT_NE(texts[0].find("SIMIR 2"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("os valores desta geração serão somados aos já gravados"), std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(buttons.begin(), buttons.begin() + 3),
+              (std::vector<std::string>{"Substituir", "Somar", "Cancelar"}));
+    db::Connection check = db::Connection::attach(db::testing::paramsFor(db::testing::Engine::Embedded, body.file()));
+    db::Statement count(check, "select count(*) from SIMIR where AM = '202401'");
+    ASSERT_TRUE(count.openFirst());
+    EXPECT_EQ(count.asInteger(0), c.rowsAfter);
+  }
+}
+
 TEST(MainWindow, AMonthWithProblemsIsToldInOneMessageWithThePagesPathBeforeTheWindowCloses) {
   app();
   BodyDatabase body;

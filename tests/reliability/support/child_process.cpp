@@ -56,9 +56,10 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     for (int fd = 3; fd < 4096; ++fd) ::close(fd);
   if (workingDirectory && ::chdir(workingDirectory) != 0) ::_exit(126);
   if (limitFileSize) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    // The signal as a shell leaves it: whether the program survives the limit is its own doing.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigaction(SIGXFSZ, &byDefault, nullptr);
     const rlimit limit{fileSizeLimit, fileSizeLimit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
   }

@@ -22,8 +22,9 @@ struct ChildCommand {
   // Changes to this process's environment: a value sets the variable, nullopt removes it.
   std::map<std::string, std::optional<std::string>> environment;
   std::filesystem::path workingDirectory;  // empty: this process's own
-  // RLIMIT_FSIZE for the child, with SIGXFSZ ignored: a write past the limit fails with
-  // EFBIG ("File too large"), as a full disk makes a write fail.
+  // RLIMIT_FSIZE for the child, with SIGXFSZ at its default disposition (the signal
+  // ends a program that does not handle it): a program that ignores it sees a write
+  // past the limit fail with EFBIG ("File too large"), as a full disk makes a write fail.
   std::optional<std::uint64_t> fileSizeLimit;
 };
 

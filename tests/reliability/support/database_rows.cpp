@@ -44,7 +44,8 @@ TableRows rowsOf(db::Connection& connection, const std::string& table, const std
 
 DatabaseRows allRows(db::Connection& connection) {
   DatabaseRows result;
-  for (const std::string& table : userTables(connection)) result[table] = rowsOf(connection, table);
+  for (const std::string& table : userTables(connection))
+    if (table != "TOVRANE_GERACAO") result[table] = rowsOf(connection, table);
   return result;
 }
 

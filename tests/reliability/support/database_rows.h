@@ -24,8 +24,10 @@ std::vector<std::string> userTables(db::Connection& connection);
 // The rows of a table, optionally restricted by a condition ("AM = '202401'").
 TableRows rowsOf(db::Connection& connection, const std::string& table, const std::string& condition = {});
 
-// Every user table's rows. through: a connection to use; the overload opens the file
-// with the embedded engine and lets it go afterwards.
+// Every user table's rows, but for the generator's run lock table (made by a body's
+// first run whatever its arguments, its one row never changed by a run). through: a
+// connection to use; the overload opens the file with the embedded engine and lets it
+// go afterwards.
 DatabaseRows allRows(db::Connection& connection);
 DatabaseRows allRows(const std::filesystem::path& database);
 

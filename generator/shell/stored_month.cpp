@@ -1,0 +1,70 @@
+#include "stored_month.h"
+
+#include "run_context.h"
+#include "statement.h"
+#include "text.h"
+
+namespace gen {
+
+const std::vector<std::string>& simTables() {
+  static const std::vector<std::string> tables = {"SIMAP", "SIMDS", "SIMIR", "SIMCR",
+                                                  "SIMFP", "SIMAF", "SIMBS", "SIMPN"};
+  return tables;
+}
+
+long StoredMonth::total() const {
+  long sum = 0;
+  for (const auto& [table, count] : rows) sum += count;
+  return sum;
+}
+
+StoredMonth countStoredMonth(RunContext& ctx) {
+  StoredMonth stored;
+  stored.am = ctx.args().am();
+  for (const std::string& table : simTables()) {
+    db::Statement st(ctx.sim(), "SELECT COUNT(*) FROM " + table + " WHERE AM = :AM");
+    st.setText("AM", stored.am);
+    st.openFirst();
+    stored.rows.emplace_back(table, static_cast<long>(st.asInteger(0)));
+  }
+  return stored;
+}
+
+std::string storedMonthWarning(const StoredMonth& stored) {
+  std::string counts;
+  for (const auto& [table, count] : stored.rows) {
+    if (count == 0) continue;
+    if (!counts.empty()) counts += ", ";
+    counts += table + " " + std::to_string(count);
+  }
+  return "A competência " + text::cp1252ToUtf8(stored.am) + " já tem linhas gravadas nas tabelas do S.I.M (" + counts +
+         "). Substituir: as linhas desta competência são apagadas e geradas de novo. Somar: os valores desta geração "
+         "serão somados aos já gravados. Cancelar: nada é gravado.";
+}
+
+const std::vector<std::string>& monthChoices() {
+  static const std::vector<std::string> choices = {"Substituir", "Somar", "Cancelar"};
+  return choices;
+}
+
+std::vector<std::pair<std::string, long>> replaceStoredMonth(RunContext& ctx) {
+  const std::string am = ctx.args().am();
+  std::vector<std::pair<std::string, long>> removed;
+  for (const std::string& table : simTables()) {
+    db::Statement st(ctx.sim(), "DELETE FROM " + table + " WHERE AM = :AM");
+    st.setText("AM", am);
+    removed.emplace_back(table, st.execute());
+  }
+  if (ctx.payroll().tableExists("BENEFICIO")) {
+    for (const char* side : {"INICIO", "FIM"}) {
+      const std::string status = std::string("STATUS_TRIB_") + side, month = std::string("AM_TRIB_") + side;
+      db::Statement st(ctx.payroll(), "UPDATE BENEFICIO SET " + status + " = 'G', " + month + " = NULL WHERE " + status +
+                                          " = 'T' AND " + month + " = :AM");
+      st.setText("AM", am);
+      st.execute();
+    }
+  }
+  return removed;
+}
+
+}  // namespace gen

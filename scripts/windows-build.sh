@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the core for 64-bit Windows with Debian's mingw-w64 cross compiler (the
+# libraries with no GUI and their tests) and runs the tests that need no database under
+# Wine, in a Wine prefix of its own that is removed afterwards. No display is needed.
+#   scripts/windows-build.sh [BUILD_FOLDER]     (default build-windows)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out="${1:-build-windows}"
+scripts/setup.sh g++-mingw-w64-x86-64-posix wine64
+
+# The client's and the JSON library's headers are the same for every platform; they are
+# offered to the cross compiler from a folder that holds only them.
+headers="$PWD/$out/host-headers"
+mkdir -p "$headers"
+ln -sfn /usr/include/firebird "$headers/firebird"
+ln -sfn /usr/include/ibase.h "$headers/ibase.h"
+ln -sfn /usr/include/nlohmann "$headers/nlohmann"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DZANTRO_GUI=OFF -DZANTRO_HOST_HEADERS="$headers" >/dev/null
+cmake --build "$out" -j"$jobs"
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/zantro-wine.XXXXXX")
+trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true; rm -rf "$prefix"' EXIT
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+unset DISPLAY WAYLAND_DISPLAY
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+ctest --test-dir "$out" --output-on-failure -j"$jobs"
