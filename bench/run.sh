@@ -4,15 +4,19 @@
 # database's own write limit for exactly the rows each run wrote.
 #
 #   bench/run.sh [--sizes 1000,10000,50000] [--runs 3] [--out DIR] [--work DIR]
-#                [--engines embedded,server] [--build DIR] [--port 3066] [--forced-writes on|off]
-#                [--append]
+#                [--engines embedded,server,relay] [--build DIR] [--port 3066] [--forced-writes on|off]
+#                [--delay-ms 0.5] [--append]
 #
 #   --sizes    agents per sample body (extra payrolls AY1, AZ1 and AC1 each time)
 #   --runs     runs per size and engine; the figures are their medians
 #   --out      where RESULTS.md, bench.png and the raw figures go (default bench/results)
 #   --work     scratch folder for the bodies and the run copies (default /tmp/zantro-bench;
 #              its bodies/ and runs/ folders are replaced)
-#   --engines  embedded (local path), server (127.0.0.1/PORT:path), or both
+#   --engines  embedded (local path), server (127.0.0.1/PORT:path), relay (the same server
+#              through delay-relay on PORT+1, which holds every TCP chunk --delay-ms
+#              milliseconds each way: an office network), any of them
+#   --delay-ms the relay's delay each way (default 0.5); the delay it really added is
+#              measured and shown
 #   --build    build folder of the Release build (default build-bench; reused when there)
 #   --port     the private server's port (default 3066; state folder /tmp/zantro-fb-bench)
 #   --forced-writes  on (default: as a real body) or off (both sides alike: shows what the
@@ -35,7 +39,8 @@ sizes=1000,10000,50000
 runs=3
 out=$ROOT/bench/results
 work=/tmp/zantro-bench
-engines=embedded,server
+engines=embedded,server,relay
+delay_ms=0.5
 build=$ROOT/build-bench
 port=3066
 forced=on
@@ -61,6 +66,7 @@ while (($#)); do
     --build) build=${2:?}; shift 2 ;;
     --port) port=${2:?}; shift 2 ;;
     --forced-writes) forced=${2:?}; shift 2 ;;
+    --delay-ms) delay_ms=${2:?}; shift 2 ;;
     --append) append=1; shift ;;
     -h | --help) usage ;;
     *) echo "bench: unknown option $1" >&2; usage ;;
@@ -68,7 +74,9 @@ while (($#)); do
 done
 [[ "$sizes" =~ ^[0-9]+(,[0-9]+)*$ ]] || die "--sizes wants numbers separated by commas: '$sizes'"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || die "--runs wants a positive number: '$runs'"
-[[ "$engines" =~ ^(embedded|server)(,(embedded|server))?$ ]] || die "--engines wants embedded, server or both: '$engines'"
+[[ "$engines" =~ ^(embedded|server|relay)(,(embedded|server|relay)){0,2}$ ]] ||
+  die "--engines wants embedded, server, relay, or several separated by commas: '$engines'"
+[[ "$delay_ms" =~ ^[0-9]+(\.[0-9]+)?$ ]] || die "--delay-ms wants a number of milliseconds: '$delay_ms'"
 [[ "$forced" == on || "$forced" == off ]] || die "--forced-writes wants on or off: '$forced'"
 [[ "$port" =~ ^[0-9]+$ && "$port" != 3055 ]] || die "--port wants a port number other than the test suite's 3055: '$port'"
 mkdir -p "$out" "$work"
@@ -93,14 +101,19 @@ fi
 
 # ---- the Release build ------------------------------------------------------------
 echo "== Release build in $build"
-cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZANTRO_TESTS=OFF -DZANTRO_SKIP_DIRS=updater >"$work/cmake.log" 2>&1 ||
-  { cat "$work/cmake.log" >&2; die "cmake failed"; }
-cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target tovrane sample-body write-limit >"$work/build.log" 2>&1 ||
+# A build folder that is configured already is reused as it is (say so in the results
+# when it is not a Release build).
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZANTRO_TESTS=OFF -DZANTRO_SKIP_DIRS=updater >"$work/cmake.log" 2>&1 ||
+    { cat "$work/cmake.log" >&2; die "cmake failed"; }
+fi
+cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target tovrane sample-body write-limit delay-relay >"$work/build.log" 2>&1 ||
   { tail -n 40 "$work/build.log" >&2; die "the build failed (log: $work/build.log)"; }
 readonly TOVRANE=$build/bin/tovrane SAMPLE=$build/bin/sample-body WRITE_LIMIT=$build/bin/write-limit
+readonly RELAY=$build/bin/delay-relay relay_port=$((port + 1))
 
 # ---- the private server -------------------------------------------------------------
-export ZANTRO_FB_PORT=$port ZANTRO_FB_STATE=/tmp/zantro-fb-bench
+export ZANTRO_FB_PORT=$port ZANTRO_FB_STATE=/tmp/zantro-fb-bench-$port  # one state folder per port: benchmarks side by side
 if [[ -z "${ISC_PASSWORD:-}" ]]; then
   ISC_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
   export ISC_PASSWORD
@@ -114,7 +127,7 @@ stop_server() {
 }
 trap stop_server EXIT
 trap 'exit 130' INT TERM
-if [[ ",$engines," == *,server,* ]]; then
+if [[ ",$engines," == *,server,* || ",$engines," == *,relay,* ]]; then
   echo "== private Firebird server on 127.0.0.1/$port"
   server_started=1
   "$ROOT/scripts/firebird-server.sh" start
@@ -162,10 +175,21 @@ run_one() {
     ! forced_writes_on "$fdb" || die "forced writes are still on on $fdb"
   fi
 
-  local db=$fdb limit_db=$dir/limit.fdb
-  if [[ "$engine" == server ]]; then
+  local db=$fdb limit_db=$dir/limit.fdb source_db=$fdb relay_pid=
+  if [[ "$engine" == server || "$engine" == relay ]]; then
     db=127.0.0.1/$port:$fdb
+    source_db=$db
     limit_db=127.0.0.1/$port:$dir/limit.fdb
+  fi
+  if [[ "$engine" == relay ]]; then
+    # The generation through the relay; the write limit straight to the server (through
+    # the relay, one insert per round trip, it would only measure the delay).
+    db=127.0.0.1/$relay_port:$fdb
+    coproc RELAY_PROC { exec "$RELAY" --listen "$relay_port" --to "127.0.0.1:$port" --delay-ms "$delay_ms" --stats "$dir/relay.json"; }
+    relay_pid=$RELAY_PROC_PID
+    local ready=
+    read -r -t 10 ready <&"${RELAY_PROC[0]}" || true
+    [[ "$ready" == ready ]] || die "delay-relay did not start"
   fi
   local args
   eval "args=($(<"$body/args.txt"))"
@@ -179,27 +203,33 @@ run_one() {
   /usr/bin/time -f '%M %U %S' -o "$dir/rusage.txt" \
     "$TOVRANE" --headless --report "$dir/report.json" "${args[@]}" >"$dir/stdout.log" 2>"$dir/stderr.log" || status=$?
   t1=$(now_ns)
+  if [[ -n "$relay_pid" ]]; then
+    kill -TERM "$relay_pid"
+    wait "$relay_pid" || true
+  fi
+  [[ "$engine" != relay || -s "$dir/relay.json" ]] || echo '{}' >"$dir/relay.json"
+  [[ "$engine" == relay ]] || echo '{}' >"$dir/relay.json"
   local wall
   wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
   [[ -s "$dir/report.json" ]] || { tail -n 20 "$dir/stderr.log" >&2; die "tovrane wrote no report ($dir)"; }
   ((status == 0)) || echo "   the run stopped (exit $status): see $dir/stderr.log" >&2
 
-  "$WRITE_LIMIT" --source "$db" --target "$limit_db" --month "$MONTH" --extra "$EXTRA" >"$dir/limit.json" 2>"$dir/limit.err" ||
+  "$WRITE_LIMIT" --source "$source_db" --target "$limit_db" --month "$MONTH" --extra "$EXTRA" >"$dir/limit.json" 2>"$dir/limit.err" ||
     { cat "$dir/limit.err" >&2; die "write-limit failed ($dir)"; }
 
   local rusage
   rusage=$(tail -n 1 "$dir/rusage.txt")
   /usr/bin/python3 - "$size" "$engine" "$run" "$wall" "$status" "$rusage" "$sync_ms" \
-    "$dir/report.json" "$dir/limit.json" >>"$raw" <<'PY'
+    "$dir/report.json" "$dir/limit.json" "$dir/relay.json" >>"$raw" <<'PY'
 import json, sys
-size, engine, run, wall, status, rusage, sync_ms, report, limit = sys.argv[1:]
+size, engine, run, wall, status, rusage, sync_ms, report, limit, relay = sys.argv[1:]
 maxrss, user, system = rusage.split()
 r = json.load(open(report))
 print(json.dumps({"agents": int(size), "engine": engine, "run": int(run), "seconds": float(wall),
                   "exitStatus": int(status), "peakKiB": int(maxrss), "cpuSeconds": float(user) + float(system),
                   "syncWriteMs": float(sync_ms),
                   "report": {"outcome": r["outcome"], "tables": r["tables"], "refusals": len(r["refusals"])},
-                  "limit": json.load(open(limit))}))
+                  "limit": json.load(open(limit)), "relay": json.load(open(relay))}))
 PY
   awk -v w="$wall" -v s="$size" -v r="$rusage" \
     'BEGIN { split(r, f, " "); printf "   generation %.2f s (%.0f agents/s, CPU %.2f s, peak %.0f MiB)", w, s / w, f[2] + f[3], f[1] / 1024 }'
@@ -225,7 +255,9 @@ stop_server
 
 # ---- figures --------------------------------------------------------------------------
 echo "== figures"
-/usr/bin/python3 "$ROOT/bench/summarize.py" --raw "$raw" --out "$out" \
+previous=()
+[[ -s "$ROOT/bench/results/previous/runs.jsonl" ]] && previous=(--previous "$ROOT/bench/results/previous/runs.jsonl")
+/usr/bin/python3 "$ROOT/bench/summarize.py" --raw "$raw" --out "$out" "${previous[@]}" \
   --machine "$(nproc) cores, load average $load_at_start at the start and $(cut -d' ' -f1-3 /proc/loadavg) at the end, commit $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo '?')$([[ -z "$(git -C "$ROOT" status --porcelain 2>/dev/null)" ]] || echo ' with local changes')"
 (cd "$out" && gnuplot bench.gp)
 echo "== $out/RESULTS.md and $out/bench.png"

@@ -257,6 +257,16 @@ void ConnectionState::prepareToUse(const std::vector<std::string>& words, bool c
   }
 }
 
+void ConnectionState::beforeUse(const std::vector<std::string>& words) {
+  if (!beforeUseHook || inBeforeUse) return;
+  inBeforeUse = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{inBeforeUse};
+  beforeUseHook(words);
+}
+
 void ConnectionState::noteWrite(const std::string& table) {
   if (table.empty())
     pendingUnknown = true;
@@ -379,6 +389,10 @@ bool Connection::columnExists(std::string_view table, std::string_view column) {
   st.setText("TNAME", table);
   st.setText("FNAME", column);
   return st.openFirst() && !text::isBlank(st.asText(0));
+}
+
+void Connection::setBeforeUse(std::function<void(const std::vector<std::string>& words)> hook) {
+  state_->beforeUseHook = std::move(hook);
 }
 
 Connection Connection::share() { return Connection(state_); }

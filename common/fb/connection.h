@@ -88,6 +88,12 @@ class Connection {
   bool tableExists(std::string_view table);
   bool columnExists(std::string_view table, std::string_view column);
 
+  // A hook run before each statement of this connection executes or opens, with the
+  // statement's words (upper case, a superset of the tables it names): lets an owner
+  // that holds rows back send them before a statement that could see their table.
+  // Statements run by the hook itself do not call it again. An empty hook removes it.
+  void setBeforeUse(std::function<void(const std::vector<std::string>& words)> hook);
+
   int dialect() const;
   const std::string& database() const;
 

@@ -4,6 +4,7 @@
 
 #include <firebird/Interface.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -46,6 +47,11 @@ struct ConnectionState {
   // the group that has pending writes to one of them (or to an unknown table).
   void prepareToUse(const std::vector<std::string>& words, bool changesStructure);
   void noteWrite(const std::string& table);  // empty table: unknown target
+  // Runs the owner's hook (Connection::setBeforeUse) for a statement naming these words;
+  // statements the hook itself runs do not call it again.
+  void beforeUse(const std::vector<std::string>& words);
+  std::function<void(const std::vector<std::string>&)> beforeUseHook;
+  bool inBeforeUse = false;
 
   Status status;
   Firebird::IAttachment* attachment = nullptr;

@@ -1,5 +1,7 @@
 #include "sql_text.h"
 
+#include <algorithm>
+
 #include "text.h"
 
 namespace db::sql {
@@ -46,12 +48,23 @@ void scan(std::string_view s, OnCode onCode) {
 
 }  // namespace
 
+std::vector<std::string> words(std::string_view sql);
+
 Positional toPositional(std::string_view sql) {
   Positional out;
   out.text.reserve(sql.size());
   std::size_t copied = 0;
+  // In an EXECUTE BLOCK only the input list before the top-level AS takes parameters:
+  // in its body ":NAME" is a reference to a variable and stays as written.
+  const std::vector<std::string> leading = words(sql.substr(0, std::min<std::size_t>(sql.size(), 64)));
+  const bool block = leading.size() >= 2 && leading[0] == "EXECUTE" && leading[1] == "BLOCK";
+  bool inBody = false;
+  int depth = 0;
   bool inCondition = false;  // a WHERE, ON or HAVING came before
   scan(sql, [&](std::size_t i) -> std::size_t {
+    if (inBody) return sql.size();
+    if (sql[i] == '(') ++depth;
+    if (sql[i] == ')') --depth;
     if (sql[i] == ':' && i + 1 < sql.size() && isWordStart(sql[i + 1])) {
       std::size_t j = i + 1;
       while (j < sql.size() && isWordChar(sql[j])) ++j;
@@ -67,6 +80,7 @@ Positional toPositional(std::string_view sql) {
       std::size_t j = i;
       while (j < sql.size() && isWordChar(sql[j])) ++j;
       const std::string word = text::asciiUpper(sql.substr(i, j - i));
+      if (block && depth == 0 && word == "AS") inBody = true;
       if (word == "WHERE" || word == "ON" || word == "HAVING") inCondition = true;
       return j;
     }
@@ -98,6 +112,25 @@ std::string writtenTable(std::string_view sql) {
   if (at(0) == "MERGE" && at(1) == "INTO") return at(2);
   return {};
 }
+
+std::vector<std::string> writtenTables(std::string_view sql) {
+  std::vector<std::string> w = words(sql);
+  if (w.size() < 2 || w[0] != "EXECUTE" || w[1] != "BLOCK") {
+    std::string table = writtenTable(sql);
+    return table.empty() ? std::vector<std::string>() : std::vector<std::string>{table};
+  }
+  std::vector<std::string> out;
+  for (std::size_t k = 2; k + 1 < w.size(); ++k) {
+    if (w[k] == "EXECUTE") return {};
+    std::string table;
+    if ((w[k] == "INSERT" || w[k] == "MERGE") && w[k + 1] == "INTO" && k + 2 < w.size()) table = w[k + 2];
+    if (w[k] == "DELETE" && w[k + 1] == "FROM" && k + 2 < w.size()) table = w[k + 2];
+    if (w[k] == "UPDATE" && w[k + 1] != "OR") table = w[k + 1];
+    if (!table.empty() && std::find(out.begin(), out.end(), table) == out.end()) out.push_back(table);
+  }
+  return out;
+}
+
 
 namespace {
 

@@ -36,4 +36,9 @@ std::string writtenTable(std::string_view sql);
 // and for all of them when the lists cannot be matched.
 std::vector<std::string> writtenColumns(std::string_view sql);
 
+// Every table a statement writes: the one of writtenTable, or for an EXECUTE BLOCK the
+// tables its INSERT, UPDATE, DELETE and MERGE statements name. Empty when unknown
+// (a block that executes a procedure or another statement, or no named table).
+std::vector<std::string> writtenTables(std::string_view sql);
+
 }  // namespace db::sql

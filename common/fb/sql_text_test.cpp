@@ -17,6 +17,14 @@ TEST(SqlText, NamedParametersBecomePositional) {
        "select ':no', \":no\" from T where a=? -- :no\n and b=?", {"YES", "Y2"}},
       {"select 'it''s :no' from T /* :no */ where c = :c", "select 'it''s :no' from T /* :no */ where c = ?", {"C"}},
       {"select 1 from rdb$database", "select 1 from rdb$database", {}},
+      // a block takes parameters in its input list only: its body names variables
+      {"EXECUTE BLOCK (R0_A VARCHAR(8) = :R0_A, R0_B DOUBLE PRECISION = :r0_b) RETURNS (O VARCHAR(2)) AS "
+       "BEGIN INSERT INTO T (A, B) VALUES (:R0_A, :R0_B); END",
+       "EXECUTE BLOCK (R0_A VARCHAR(8) = ?, R0_B DOUBLE PRECISION = ?) RETURNS (O VARCHAR(2)) AS "
+       "BEGIN INSERT INTO T (A, B) VALUES (:R0_A, :R0_B); END",
+       {"R0_A", "R0_B"}},
+      // outside a block, AS is an ordinary word
+      {"select a as x from T where b = :b", "select a as x from T where b = ?", {"B"}},
   };
   for (const auto& c : cases) {
     auto p = toPositional(c.sql);
@@ -66,4 +74,20 @@ TEST(SqlText, WrittenColumnsOfEachParameter) {
       {"insert into T (A) -- (B)\n values (/* :no */ :A)", {"A"}},
   };
   for (const auto& c : cases) EXPECT_EQ(db::sql::writtenColumns(c.sql), c.columns) << c.sql;
+}
+
+TEST(SqlText, WrittenTablesOfABlock) {
+  struct Case {
+    const char* sql;
+    std::vector<std::string> tables;
+  } cases[] = {
+      {"insert into SIMAF (AM) values (:AM)", {"SIMAF"}},
+      {"select * from SIMAF", {}},
+      {"EXECUTE BLOCK (A VARCHAR(4) = :A) RETURNS (O VARCHAR(2)) AS BEGIN INSERT INTO SIMAF (AM) VALUES (:A); "
+       "WHEN ANY DO BEGIN UPDATE simaf SET X = 1; UPDATE OR INSERT INTO SIMCR (AM) VALUES (:A); END END",
+       {"SIMAF", "SIMCR"}},
+      // a block that runs a procedure or another statement writes tables nobody can name
+      {"EXECUTE BLOCK AS BEGIN INSERT INTO SIMAF (AM) VALUES (1); EXECUTE PROCEDURE P; END", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(db::sql::writtenTables(c.sql), c.tables) << c.sql;
 }

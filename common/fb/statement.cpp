@@ -62,8 +62,11 @@ struct StatementState {
   std::vector<Param> params;  // by distinct name index
   std::vector<unsigned> paramOfPosition;
   std::vector<std::string> words;
-  std::string writtenTable;
+  std::vector<std::string> writtenTables;  // empty: unknown
   unsigned type = 0;  // isc_info_sql_stmt_*
+  // INSERT ... VALUES changes exactly one row when it succeeds: its count is known
+  // without asking the database (a round trip through a server).
+  bool oneRowInsert = false;
   IStatement* statement = nullptr;
 
   // Look-ups compare as quoted text would: a text longer than the column it is
@@ -349,13 +352,15 @@ Statement::Statement(Connection& connection, std::string_view sql) : state_(std:
     }
   }
   s.words = sql::words(sql);
-  s.writtenTable = sql::writtenTable(sql);
+  s.writtenTables = sql::writtenTables(sql);
   ThrowStatusWrapper& st = s.conn->status.wrapper;
   try {
     s.statement = s.conn->attachment->prepare(&st, s.conn->transaction(), 0, positional.text.c_str(),
                                               static_cast<unsigned>(s.conn->dialect),
                                               IStatement::PREPARE_PREFETCH_METADATA);
     s.type = s.statement->getType(&st);
+    s.oneRowInsert = s.type == isc_info_sql_stmt_insert && !s.words.empty() && s.words.front() == "INSERT" &&
+                     std::find(s.words.begin(), s.words.end(), "SELECT") == s.words.end();
     s.readColumns();
     s.positionalText = std::move(positional.text);
     s.offsets = std::move(positional.offsets);
@@ -469,6 +474,11 @@ bool isLockWait(const Error& e, std::chrono::steady_clock::duration took) {
   return e.isKeyViolation() && took >= std::chrono::seconds(1);
 }
 
+// The table a waiting write is for, to name in the waiting status ("" when unknown).
+std::string_view waitedTable(const detail::StatementState& s) {
+  return s.writtenTables.empty() ? std::string_view() : std::string_view(s.writtenTables.front());
+}
+
 }  // namespace
 
 long Statement::execute() {
@@ -477,14 +487,14 @@ long Statement::execute() {
     const auto started = std::chrono::steady_clock::now();
     try {
       const long affected = executeOnce();
-      if (waited > 0 && state_->conn->lockWait) state_->conn->lockWait(state_->writtenTable, 0);
+      if (waited > 0 && state_->conn->lockWait) state_->conn->lockWait(waitedTable(*state_), 0);
       return affected;
     } catch (const Error& e) {
       const auto& handler = state_->conn->lockWait;
       // A connection that does not wait on locks (the run lock) is refused at once.
       if (!state_->conn->waitOnLocks || !isLockWait(e, std::chrono::steady_clock::now() - started)) throw;
       waited += kLockWaitPeriodSeconds;
-      if (handler && !handler(state_->writtenTable, waited)) {
+      if (handler && !handler(waitedTable(*state_), waited)) {
         if (e.isMachineFailure()) throw;
         // A key held uncommitted for the whole wait is no repeated key: the wait failed.
         std::vector<long> codes = e.codes();
@@ -499,6 +509,7 @@ long Statement::executeOnce() {
   auto& s = *state_;
   s.closeCursor();
   const bool changesStructure = s.type == isc_info_sql_stmt_ddl;
+  s.conn->beforeUse(s.words);
   s.conn->prepareToUse(s.words, changesStructure);
   ThrowStatusWrapper& st = s.conn->status.wrapper;
   long affected = 0;
@@ -520,15 +531,18 @@ long Statement::executeOnce() {
     }
     statement->execute(&st, tra, s.inMeta, s.inBuffer.data(), s.columns.empty() ? nullptr : s.outMeta,
                        s.columns.empty() ? nullptr : s.outBuffer.data());
-    if (s.type == isc_info_sql_stmt_insert || s.type == isc_info_sql_stmt_update ||
-        s.type == isc_info_sql_stmt_delete) {
+    if (s.oneRowInsert) {
+      affected = 1;
+    } else if (s.type == isc_info_sql_stmt_insert || s.type == isc_info_sql_stmt_update ||
+               s.type == isc_info_sql_stmt_delete) {
       affected = static_cast<long>(statement->getAffectedRecords(&st));
     }
   } catch (const FbException& e) {
     detail::rethrow(e);
   }
   if (s.type != isc_info_sql_stmt_select) {
-    s.conn->noteWrite(s.writtenTable);
+    if (s.writtenTables.empty()) s.conn->noteWrite("");
+    for (const std::string& table : s.writtenTables) s.conn->noteWrite(table);
   }
   return affected;
 }
@@ -539,6 +553,7 @@ void Statement::open() {
   if (s.type != isc_info_sql_stmt_select && s.type != isc_info_sql_stmt_select_for_upd &&
       s.type != isc_info_sql_stmt_exec_procedure)
     throw Error("Statement returns no rows: " + s.sql);
+  s.conn->beforeUse(s.words);
   s.conn->prepareToUse(s.words, false);
   ThrowStatusWrapper& st = s.conn->status.wrapper;
   try {

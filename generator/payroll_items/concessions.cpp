@@ -2,6 +2,7 @@
 
 #include "agent.h"
 #include "concession_keys.h"
+#include "held_inserts.h"
 #include "error.h"
 #include "payroll_call.h"
 #include "routines.h"
@@ -61,12 +62,15 @@ ValorConcessoes catalogueAct(PayrollCall& call, const std::string& itemCode) {
   return act;
 }
 
+const HeldInsert kHeldInsertCR{"SIMCR", kInsertCR, std::nullopt};
+
 }  // namespace
 
 void fileConcession(PayrollCall& call, const Agent& agent, const std::string& itemCode) {
   RunContext& ctx = call.ctx;
   const AgentValues& v = agent.values;
   const std::string subject = "matrícula " + agent.row.registration.get() + ", CPF " + v.cpf + ", item " + itemCode;
+  HeldRow held;
   try {
     ctx.valorConcessoes = {};
     ctx.valorConcessoes =
@@ -91,20 +95,28 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
                                {"SECRETARIA", agent.row.secretariat.get()},
                                {"SETOR", agent.row.sector.get()},
                                {"VINCULO", agent.row.bond.get()}};
-    if (!call.concessionKeys) call.concessionKeys.emplace().load(ctx, call.am);
+    if (!call.concessionKeys) {
+      call.concessionKeys = std::make_shared<ConcessionKeys>();
+      call.concessionKeys->load(ctx, call.am);
+    }
     if (call.concessionKeys->refusedByKey(row)) {
       // The database would refuse it by its key: counted as such, not sent.
       ctx.report.refused("SIMCR", true, subject, std::string());
       return;
     }
-    db::Statement& insert = ctx.simStatement(kInsertCR);
-    for (const auto& [column, value] : row) insert.setText(column, value);
-    if (tryInsert(ctx, insert, "SIMCR", subject)) call.concessionKeys->add(row);
+    held.insert = &kHeldInsertCR;
+    held.values.reserve(row.size());
+    for (const auto& [column, value] : row) held.setText(column, value);
+    held.subject = subject;
+    held.onWritten = [keys = call.concessionKeys, row] { keys->add(row); };
   } catch (const db::MachineFailure&) {
     throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {  // a look-up that failed: no row, and the run goes on
     reportUnwrittenRow(ctx, "SIMCR", subject, e);
+    return;
   }
+  // Outside the look-ups' handler: a failure while sending is not a look-up's.
+  ctx.heldInserts().hold(std::move(held));
 }
 
 }  // namespace gen

@@ -114,6 +114,8 @@ void generatePayrollItems(RunContext& ctx, const std::string& year, const std::s
     agent.row = columns.read(*selection);
     fileAgent(call, agent);
   } while (selection->next());
+  // The payroll's rows all reach the database (and the report) when its step ends.
+  ctx.heldInserts().flush();
 }
 
 }  // namespace gen

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,7 +51,7 @@ class PayrollCall {
 
   // The concession keys of the competence already stored, read at the call's first
   // concession and kept up to date with every concession the call stores.
-  std::optional<ConcessionKeys> concessionKeys;
+  std::shared_ptr<ConcessionKeys> concessionKeys;  // shared with the held rows that add to it
   // The month's individual acts (SIM_CONCESSOES), read at the call's first look-up.
   std::optional<IndividualActs> individualActs;
 

@@ -18,6 +18,7 @@ RunContext::RunContext(Arguments args, UserInterface& ui, paths::DriveMap drives
       files_(std::move(drives)) {}
 
 RunContext::~RunContext() {
+  held_.drop();  // rows never flushed were never committed either
   // Statements first: they belong to the connections.
   payrollStatements_.clear();
   simStatements_.clear();
@@ -49,6 +50,7 @@ db::ConnectParams RunContext::params() const {
 }
 
 void RunContext::connect() {
+  held_.drop();
   payrollStatements_.clear();
   simStatements_.clear();
   sim_.reset();
@@ -62,6 +64,8 @@ void RunContext::connect() {
   sim_ = std::make_unique<db::Connection>(payroll_->share());
   payroll_->onLockWait(lockWaitHandler());
   sim_->onLockWait(lockWaitHandler());
+  // Held rows reach the database before any statement that could see their table.
+  sim_->setBeforeUse([this](const std::vector<std::string>& words) { held_.flushIfNamed(words); });
 }
 
 db::LockWaitHandler RunContext::lockWaitHandler() {
@@ -111,11 +115,13 @@ db::Statement& RunContext::simStatement(const std::string& sql) {
 }
 
 void RunContext::commitAll() {
+  held_.flush();
   if (payroll_) payroll_->commit();
   if (sim_) sim_->commit();
 }
 
 void RunContext::rollbackAll() noexcept {
+  held_.drop();  // rows never sent are undone with the rest
   for (db::Connection* c : {payroll_.get(), sim_.get()}) {
     if (!c) continue;
     try {
@@ -126,7 +132,8 @@ void RunContext::rollbackAll() noexcept {
   }
 }
 
-bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject) {
+bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject,
+               long place) {
   try {
     statement.execute();
   } catch (const db::MachineFailure&) {
@@ -134,9 +141,9 @@ bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& tab
   } catch (const db::Error& e) {
     // A key already filed is only counted: nothing to explain.
     const bool byKey = e.isKeyViolation();
-    ctx.report.refused(table, byKey, subject, e.what(),
-                       byKey ? std::string()
-                             : explainRefusal(ctx.simCatalogue, ctx.sim(), table, statement.boundParameters(), e));
+    ctx.report.refusedAt(place ? place : ctx.report.nextPlace(), table, byKey, subject, e.what(),
+                         byKey ? std::string()
+                               : explainRefusal(ctx.simCatalogue, ctx.sim(), table, statement.boundParameters(), e));
     return false;
   }
   ctx.report.written(table);

@@ -16,6 +16,7 @@
 #include "connection.h"
 #include "drive_map.h"
 #include "files.h"
+#include "held_inserts.h"
 #include "memory_table.h"
 #include "refusal_explanation.h"
 #include "run_lock.h"
@@ -100,11 +101,15 @@ class RunContext {
   db::Statement& payrollStatement(const std::string& sql);
   db::Statement& simStatement(const std::string& sql);
 
-  // Makes everything written so far durable (at the end of a run and at a stop).
+  // Makes everything written so far durable (at the end of a run and at a stop),
+  // held rows first.
   void commitAll();
   // Undoes everything the run wrote (after a failure of the machine or the connection).
   // A connection already lost has nothing left to undo: its failure is ignored.
   void rollbackAll() noexcept;
+
+  // The rows of the busiest SIM tables held back and sent many per round trip.
+  HeldInserts& heldInserts() { return held_; }
 
   // The accounting file PathDBsFile + keyFileSIM + extension, as a Windows path text.
   std::string accountingFile(const std::string& extension) const { return pathDBsFile + keyFileSIM + extension; }
@@ -153,13 +158,16 @@ class RunContext {
   std::unique_ptr<db::Connection> sim_;
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> payrollStatements_;
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> simStatements_;
+  HeldInserts held_{*this};
 };
 
 // Runs an insert (or any single-row write) whose refusal the rules drop without a
 // message: true when the row was stored. Either way the run's report counts it:
 // written, refused by a key, or refused for another reason with subject and the
-// database's message. Errors that are not the database's propagate.
-bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject);
+// database's message. Errors that are not the database's propagate. place: the row's
+// place in the report's order when it was taken earlier (a held row), 0 for now.
+bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject,
+               long place = 0);
 
 // Counts a row of table that was not written because making its values failed (a
 // look-up, a value that is not a number or a date): kept in the run's report with the

@@ -47,6 +47,13 @@ class RunReport {
   const std::vector<std::pair<std::string, long>>& storedRows() const { return storedRows_; }
   const std::string& storedAction() const { return storedAction_; }
 
+  // A row's place in the run's order of attempts. A row held back takes its place
+  // when it is queued and reports its refusal later with refusedAt: the list of
+  // refusals stays in the order the rows were attempted.
+  long nextPlace() { return ++places_; }
+  void refusedAt(long place, const std::string& table, bool byKey, std::string subject, std::string reason,
+                 std::string explanation = {});
+
   const std::map<std::string, TableCounts>& counts() const { return counts_; }
   const std::vector<Refusal>& refusals() const { return refusals_; }
   // Why nothing of the run was kept; empty when the run's rows are durable.
@@ -55,6 +62,8 @@ class RunReport {
  private:
   std::map<std::string, TableCounts> counts_;
   std::vector<Refusal> refusals_;
+  std::vector<long> placeOf_;  // beside refusals_, ascending
+  long places_ = 0;
   std::vector<std::pair<std::string, long>> storedRows_;
   std::string storedAction_;
   std::string notKeptReason_;

@@ -1,0 +1,138 @@
+// Rows sent many per round trip give exactly what rows sent one by one give: the same
+// SIM tables and the same run report, embedded and through a server, on a first run
+// of the month and on a second one (where every item repeats and is summed).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "generation_run.h"
+#include "production_generators.h"
+#include "report_output.h"
+#include "run_context.h"
+#include "sample_body.h"
+#include "startup.h"
+#include "statement.h"
+#include "test_body.h"
+#include "test_database.h"
+
+namespace {
+
+using db::testing::Engine;
+
+const char* const kSimTables[] = {"SIMAP", "SIMDS", "SIMBS", "SIMPN", "SIMIR", "SIMAF", "SIMCR", "SIMFP"};
+
+// Every row of every SIM table as text (NULL apart from empty), sorted per table.
+std::map<std::string, std::vector<std::string>> simRows(db::Connection& c) {
+  std::map<std::string, std::vector<std::string>> out;
+  for (const char* table : kSimTables) {
+    db::Statement st(c, std::string("select * from ") + table);
+    std::vector<std::string>& rows = out[table];
+    for (st.open(); st.next();) {
+      std::string row;
+      for (int i = 0; i < st.columnCount(); ++i) row += (st.isNull(i) ? std::string("<NULL>") : st.asText(i)) + "|";
+      rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+  }
+  return out;
+}
+
+struct Variant {
+  Engine engine;
+  int rowsPerBatch;
+  std::string name() const {
+    return db::testing::engineName(engine) + (rowsPerBatch > 1 ? ", batched" : ", row by row");
+  }
+};
+
+// What one run of the month left: the report and the tables.
+struct RunResult {
+  std::string report;
+  gen::TableCounts simaf;
+  gen::HeldInserts::Traffic traffic;
+  std::map<std::string, std::vector<std::string>> tables;
+};
+
+class HeldInsertsEquivalence : public ::testing::Test {
+ protected:
+  // A sample body of its own for the variant, with a check on SIMAF that refuses the
+  // items of every registration ending in 3: refusals that are not the key's, spread
+  // through the batches, each with the database's own message.
+  sample::SampleResult makeBody(const std::string& name) {
+    sample::SampleRequest request;
+    request.outDir = folder_.path() / name;
+    request.population.agents = 60;
+    request.population.extraSuffixes = {"AY1", "AZ1", "AC1"};
+    sample::SampleResult body = sample::createSample(request);
+    db::Connection c = db::Connection::attach(db::testing::paramsFor(Engine::Embedded, body.database));
+    c.execute("alter table SIMAF add constraint CHK_TEST_MATRICULA check (MATRICULA not like '%3')");
+    c.commit();
+    return body;
+  }
+
+  RunResult runMonth(const sample::SampleResult& body, const Variant& v) {
+    std::vector<std::string> args = body.generatorArguments;
+    if (v.engine == Engine::Server) args[8] = db::testing::paramsFor(Engine::Server, body.database).database;
+    gen::testing::RecordingUi ui;
+    RunResult result;
+    {
+      gen::RunContext ctx{gen::Arguments(args), ui, paths::DriveMap(folder_.path())};
+      gen::startUp(ctx);
+      ctx.heldInserts().setRowsPerBatch(v.rowsPerBatch);
+      gen::ProductionGenerators generators;
+      const gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
+      result.report = gen::reportJson(ctx.report, outcome);
+      result.simaf = ctx.report.counts().at("SIMAF");
+      result.traffic = ctx.heldInserts().traffic();
+    }
+    db::Connection c = db::Connection::attach(db::testing::paramsFor(v.engine, body.database));
+    result.tables = simRows(c);
+    return result;
+  }
+
+  db::testing::TempFolder folder_;
+};
+
+TEST_F(HeldInsertsEquivalence, SameTablesAndReportAsRowByRow) {
+  std::vector<Variant> variants;
+  for (Engine e : db::testing::availableEngines()) {
+    variants.push_back({e, 1});
+    variants.push_back({e, gen::HeldInserts::kDefaultRowsPerBatch});
+    if (e == Engine::Embedded) variants.push_back({e, 7});  // batches that end anywhere in an agent's items
+  }
+  std::vector<std::vector<RunResult>> results;  // by variant: first run, second run
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    const sample::SampleResult body = makeBody("body" + std::to_string(i));
+    results.push_back({runMonth(body, variants[i]), runMonth(body, variants[i])});
+  }
+  const std::vector<RunResult>& reference = results.front();
+  // The body shows what must be compared: rows written, refusals of both kinds, sums.
+  EXPECT_GT(reference[0].simaf.written, 0);
+  EXPECT_GT(reference[0].simaf.refusedOther, 0);
+  EXPECT_NE(reference[0].report.find("CHK_TEST_MATRICULA"), std::string::npos) << reference[0].report;
+  EXPECT_GT(reference[1].simaf.summed, 0);
+  EXPECT_GE(reference[1].simaf.refusedByKey, reference[1].simaf.summed);
+  EXPECT_NE(reference[0].tables.at("SIMAF"), reference[1].tables.at("SIMAF")) << "the second run sums nothing";
+  for (std::size_t i = 1; i < variants.size(); ++i)
+    for (std::size_t run = 0; run < 2; ++run) {
+      SCOPED_TRACE(variants[i].name() + ", run " + std::to_string(run + 1));
+      EXPECT_EQ(results[i][run].report, reference[run].report);
+      const gen::HeldInserts::Traffic& t = results[i][run].traffic;
+      if (variants[i].rowsPerBatch > 1) {
+        // Most rows went in blocks, on the second run too (every item refused by its key
+        // and summed in the block); alone only the refusals that are not the key's, sent
+        // again for the database's message, and the odd end of a batch.
+        EXPECT_GT(t.rowsInBlocks, 4 * t.rowsAlone) << t.blocks << " blocks";
+        EXPECT_GE(t.rowsAlone, results[i][run].simaf.refusedOther);
+      } else {
+        EXPECT_EQ(t.rowsInBlocks, 0);
+      }
+      for (const char* table : kSimTables)
+        EXPECT_TRUE(results[i][run].tables.at(table) == reference[run].tables.at(table)) << table << " differs";
+    }
+}
+
+}  // namespace

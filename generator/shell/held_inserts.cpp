@@ -1,0 +1,344 @@
+#include "held_inserts.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <ibase.h>
+
+#include "error.h"
+#include "run_context.h"
+#include "sql_text.h"
+#include "statement.h"
+#include "text.h"
+
+namespace gen {
+
+namespace {
+
+// The longest text a parameter takes (as the database layer allows).
+constexpr std::size_t kLongestText = 32765;
+
+void setValue(db::Statement& st, const std::string& name, const HeldRow::Value& value) {
+  if (const auto* t = std::get_if<std::string>(&value))
+    st.setText(name, *t);
+  else if (const auto* d = std::get_if<double>(&value))
+    st.setDouble(name, *d);
+  else if (const auto* i = std::get_if<std::int64_t>(&value))
+    st.setInteger(name, *i);
+  else
+    st.setNull(name);
+}
+
+// The row's value of a parameter named (upper case) as the statement names it.
+const HeldRow::Value* valueOf(const HeldRow& row, const std::string& upperName) {
+  for (const auto& [name, value] : row.values)
+    if (name == upperName) return &value;
+  for (const auto& [name, value] : row.values)
+    if (name.size() == upperName.size() && text::asciiUpper(name) == upperName) return &value;
+  return nullptr;
+}
+
+void setAll(db::Statement& st, const HeldRow& row) {
+  st.clearParameters();
+  for (const std::string& name : st.parameterNames())
+    if (const HeldRow::Value* v = valueOf(row, name)) setValue(st, name, *v);
+}
+
+std::size_t roundedLength(std::size_t length) {
+  std::size_t n = 16;
+  while (n < length) n *= 2;
+  return std::min(n, kLongestText);
+}
+
+}  // namespace
+
+void HeldRow::setText(std::string name, std::string value) {
+  if (value.size() > kLongestText) throw db::Error("Value of parameter '" + name + "' is too long");
+  values.emplace_back(std::move(name), std::move(value));
+}
+
+void HeldInserts::setRowsPerBatch(int rows) {
+  flush();
+  rowsPerBatch_ = std::max(1, rows);
+}
+
+void HeldInserts::hold(HeldRow row) {
+  Queued q{std::move(row), ctx_.report.nextPlace()};
+  if (q.row.sumOnKeyIfRefused && rowsPerBatch_ > 1) {
+    flush();
+    sendOne(q);
+    return;
+  }
+  if (rowsPerBatch_ <= 1) {
+    sendOne(q);
+    return;
+  }
+  const std::string& table = q.row.insert->table;
+  auto& queue = queues_[table];
+  queue.push_back(std::move(q));
+  if (queue.size() >= static_cast<std::size_t>(rowsPerBatch_) && !flushing_) {
+    std::vector<Queued> rows = std::move(queue);
+    queue.clear();
+    flushing_ = true;
+    try {
+      send(std::move(rows));
+    } catch (...) {
+      flushing_ = false;
+      queues_.clear();  // the run stops: what comes after the failure is never attempted
+      throw;
+    }
+    flushing_ = false;
+  }
+}
+
+void HeldInserts::flush() {
+  if (flushing_) return;
+  flushing_ = true;
+  try {
+    for (auto& [table, queue] : queues_) {
+      std::vector<Queued> rows = std::move(queue);
+      queue.clear();
+      send(std::move(rows));
+    }
+  } catch (...) {
+    flushing_ = false;
+    queues_.clear();
+    throw;
+  }
+  flushing_ = false;
+}
+
+void HeldInserts::flushIfNamed(const std::vector<std::string>& words) {
+  if (flushing_) return;
+  for (const auto& [table, queue] : queues_)
+    if (!queue.empty() && std::find(words.begin(), words.end(), table) != words.end()) {
+      flush();
+      return;
+    }
+}
+
+void HeldInserts::send(std::vector<Queued> rows) {
+  std::size_t i = 0;
+  while (i < rows.size()) {
+    const std::size_t count = std::min(rows.size() - i, static_cast<std::size_t>(rowsPerBatch_));
+    if (count == 1) {
+      sendOne(rows[i++]);
+      continue;
+    }
+    const std::optional<std::size_t> done = sendBlock(rows, i, count);
+    if (!done) {  // refused as a whole: nothing of it stayed; row by row
+      for (std::size_t k = 0; k < count; ++k) sendOne(rows[i + k]);
+      i += count;
+      continue;
+    }
+    i += *done;
+    if (*done < count) sendOne(rows[i++]);  // refused for another reason: again, for the database's message
+  }
+}
+
+HeldInserts::Shape& HeldInserts::shapeOf(const HeldInsert& insert) {
+  auto it = shapes_.find(&insert);
+  if (it != shapes_.end()) return it->second;
+  Shape shape;
+  db::sql::Positional p = db::sql::toPositional(insert.sql);
+  shape.insertPositional = std::move(p.text);
+  shape.insertNames = std::move(p.names);
+  for (const std::string& name : shape.insertNames)
+    if (std::find(shape.names.begin(), shape.names.end(), name) == shape.names.end()) shape.names.push_back(name);
+  if (insert.summing) {
+    db::sql::Positional k = db::sql::toPositional(insert.summing->keyConditions);
+    shape.keyPositional = std::move(k.text);
+    shape.keyNames = std::move(k.names);
+    shape.names.push_back("SUM_");  // whether a key refusal sums, per row
+  }
+  shape.longest.assign(shape.names.size(), 0);
+  return shapes_.emplace(&insert, std::move(shape)).first->second;
+}
+
+namespace {
+
+// Positional text with each "?" given back its name, prefixed.
+std::string withNames(const std::string& positional, const std::vector<std::string>& names, const std::string& prefix) {
+  std::string out;
+  out.reserve(positional.size() + names.size() * (prefix.size() + 16));
+  std::size_t next = 0;
+  for (char c : positional) {
+    if (c != '?') {
+      out.push_back(c);
+      continue;
+    }
+    if (next >= names.size()) throw std::logic_error("held insert with a literal '?': " + positional);
+    out += ':' + prefix + names[next++];
+  }
+  return out;
+}
+
+enum TypeCode : char { kText = 'T', kDouble = 'D', kInteger = 'I' };
+
+// The database's codes of a refusal by a primary or unique key.
+const std::string kKeyCodes = std::to_string(isc_unique_key_violation) + ", " + std::to_string(isc_no_dup);
+
+}  // namespace
+
+std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& rows, std::size_t from,
+                                                  std::size_t count) {
+  // Each row's values in its insert's name order, and the batch's signature: per row
+  // its insert and the declared type of each value.
+  std::vector<std::vector<const HeldRow::Value*>> values(count);
+  std::string signature;
+  for (std::size_t r = 0; r < count; ++r) {
+    const HeldRow& row = rows[from + r].row;
+    Shape& shape = shapeOf(*row.insert);
+    const HeldInsert* insert = row.insert;
+    signature.append(reinterpret_cast<const char*>(&insert), sizeof insert);
+    for (std::size_t k = 0; k < shape.names.size(); ++k) {
+      const HeldRow::Value* v = shape.names[k] == "SUM_" && row.insert->summing ? nullptr : valueOf(row, shape.names[k]);
+      values[r].push_back(v);
+      if (shape.names[k] == "SUM_" && row.insert->summing) {
+        signature.push_back(kInteger);
+        continue;
+      }
+      if (v && std::holds_alternative<double>(*v)) {
+        signature.push_back(kDouble);
+      } else if (v && std::holds_alternative<std::int64_t>(*v)) {
+        signature.push_back(kInteger);
+      } else {
+        if (const auto* t = v ? std::get_if<std::string>(v) : nullptr)
+          shape.longest[k] = std::max(shape.longest[k], t->size());
+        const std::size_t length = roundedLength(shape.longest[k]);
+        signature.push_back(kText);
+        signature.append(reinterpret_cast<const char*>(&length), sizeof length);
+      }
+    }
+  }
+  db::Statement*& st = blocks_[signature];
+  if (!st) st = &ctx_.simStatement(blockText(rows, from, count, values));
+
+  std::string outcome;
+  try {
+    st->clearParameters();
+    for (std::size_t r = 0; r < count; ++r) {
+      const HeldRow& row = rows[from + r].row;
+      Shape& shape = shapeOf(*row.insert);
+      while (shape.blockNames.size() <= r) {
+        std::vector<std::string> names;
+        const std::string prefix = "R" + std::to_string(shape.blockNames.size()) + "_";
+        for (const std::string& name : shape.names) names.push_back(prefix + name);
+        shape.blockNames.push_back(std::move(names));
+      }
+      for (std::size_t k = 0; k < shape.names.size(); ++k) {
+        if (shape.names[k] == "SUM_" && row.insert->summing)
+          st->setInteger(shape.blockNames[r][k], row.sumOnKey ? 1 : 0);
+        else if (values[r][k])
+          setValue(*st, shape.blockNames[r][k], *values[r][k]);
+      }
+    }
+    // The block's one row; reading on to its end lets it finish.
+    if (!st->openFirst()) return std::nullopt;
+    outcome = st->asText("OUTCOME");
+    while (st->next()) {
+    }
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
+  } catch (const db::Error&) {
+    st->close();
+    return std::nullopt;
+  }
+  if (outcome.size() > count) return std::nullopt;
+  traffic_.blocks++;
+  traffic_.rowsInBlocks += static_cast<long>(outcome.size());
+  for (std::size_t r = 0; r < outcome.size(); ++r) {
+    const Queued& q = rows[from + r];
+    const std::string& table = q.row.insert->table;
+    if (outcome[r] == 'W') {
+      ctx_.report.written(table);
+      if (q.row.onWritten) q.row.onWritten();
+    } else {
+      ctx_.report.refusedAt(q.place, table, true, q.row.subject, std::string());
+      if (outcome[r] == 'S') ctx_.report.summed(table);
+    }
+  }
+  return outcome.size();
+}
+
+std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t from, std::size_t count,
+                                   const std::vector<std::vector<const HeldRow::Value*>>& values) {
+  // One section per row: the insert, then its outcome letter: W written, K refused by
+  // the key, S refused by the key and summed. Any other refusal ends the block there.
+  std::string inputs, body;
+  for (std::size_t r = 0; r < count; ++r) {
+    const HeldInsert& insert = *rows[from + r].row.insert;
+    const Shape& shape = shapeOf(insert);
+    const std::string prefix = "R" + std::to_string(r) + "_";
+    for (std::size_t k = 0; k < shape.names.size(); ++k) {
+      const HeldRow::Value* v = values[r][k];
+      std::string type;
+      if (shape.names[k] == "SUM_" && insert.summing)
+        type = "INTEGER";
+      else if (v && std::holds_alternative<double>(*v))
+        type = "DOUBLE PRECISION";
+      else if (v && std::holds_alternative<std::int64_t>(*v))
+        type = "INTEGER";
+      else
+        type = "VARCHAR(" + std::to_string(roundedLength(shape.longest[k])) + ") CHARACTER SET NONE";
+      const std::string param = prefix + shape.names[k];
+      inputs += (inputs.empty() ? "" : ",\n") + param + " " + type + " = :" + param;
+    }
+    // One handler: a block runs every WHEN that matches an error in turn, so a WHEN ANY
+    // beside the key's handler would end the block after every key refusal.
+    body += "  BEGIN\n    " + withNames(shape.insertPositional, shape.insertNames, prefix) +
+            ";\n    OUTCOME = OUTCOME || 'W';\n    WHEN ANY DO\n      IF (GDSCODE IN (" + kKeyCodes + ")) THEN\n";
+    if (insert.summing) {
+      const SummingRule& rule = *insert.summing;
+      body += "      BEGIN\n        IF (:" + prefix + "SUM_ = 1) THEN\n        BEGIN\n          UPDATE " + insert.table +
+              " SET " + rule.valueColumn + " = COALESCE(" + rule.valueColumn + ", 0) + :" + prefix +
+              text::asciiUpper(rule.amountParameter) + " WHERE " +
+              withNames(shape.keyPositional, shape.keyNames, prefix) +
+              ";\n          IF (ROW_COUNT > 0) THEN OUTCOME = OUTCOME || 'S'; ELSE OUTCOME = OUTCOME || 'K';\n"
+              "        END\n        ELSE OUTCOME = OUTCOME || 'K';\n      END\n";
+    } else {
+      body += "        OUTCOME = OUTCOME || 'K';\n";
+    }
+    body += "      ELSE\n      BEGIN\n        SUSPEND;\n        EXIT;\n      END\n  END\n";
+  }
+  return "EXECUTE BLOCK (\n" + inputs + ")\nRETURNS (OUTCOME VARCHAR(" + std::to_string(count) +
+         "))\nAS\nBEGIN\n  OUTCOME = '';\n" + body + "  SUSPEND;\nEND";
+}
+
+void HeldInserts::sendOne(const Queued& q) {
+  traffic_.rowsAlone++;
+  const HeldInsert& insert = *q.row.insert;
+  db::Statement& st = ctx_.simStatement(insert.sql);
+  setAll(st, q.row);
+  auto byKey = [&] {
+    auto it = ctx_.report.counts().find(insert.table);
+    return it == ctx_.report.counts().end() ? 0L : it->second.refusedByKey;
+  };
+  const long before = byKey();
+  if (tryInsert(ctx_, st, insert.table, q.row.subject, q.place)) {
+    if (q.row.onWritten) q.row.onWritten();
+    return;
+  }
+  if (!insert.summing || byKey() == before) return;
+  if (q.row.sumOnKeyIfRefused ? q.row.sumOnKeyIfRefused() : q.row.sumOnKey) sumIntoStoredRow(q);
+}
+
+void HeldInserts::sumIntoStoredRow(const Queued& q) {
+  const HeldInsert& insert = *q.row.insert;
+  const SummingRule& rule = *insert.summing;
+  db::Statement& stored =
+      ctx_.simStatement("SELECT " + rule.valueColumn + " FROM " + insert.table + " WHERE " + rule.keyConditions);
+  setAll(stored, q.row);
+  const double storedValue = stored.openFirst() ? stored.asNumber(0) : 0;
+  stored.close();
+  const HeldRow::Value* amount = valueOf(q.row, text::asciiUpper(rule.amountParameter));
+  const double* added = amount ? std::get_if<double>(amount) : nullptr;
+  if (!added) throw std::logic_error("held row without its amount: " + q.row.subject);
+  db::Statement& update = ctx_.simStatement("UPDATE " + insert.table + " SET " + rule.valueColumn +
+                                            " = :HELD_NEW_AMOUNT WHERE " + rule.keyConditions);
+  setAll(update, q.row);
+  update.setDouble("HELD_NEW_AMOUNT", storedValue + *added);
+  if (update.execute() > 0) ctx_.report.summed(insert.table);
+}
+
+}  // namespace gen

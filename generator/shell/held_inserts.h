@@ -1,0 +1,141 @@
+// Rows of the busiest SIM tables held back and sent many per round trip.
+//
+// Contract:
+//  - hold() takes a row of an insert and gives it its place in the run's order; the
+//    row reaches the database later, at the latest when flush() runs. Until then the
+//    report does not count it.
+//  - flush() runs before any statement, on either connection of the run, that names a
+//    table with held rows (the run context wires it to the connections), at a commit
+//    and at a stop. Rows of one table reach the database in the order they were held.
+//  - Each row's outcome is exactly the one a single insert would have had, and it
+//    reaches the run's report the same way: written; refused by its key (and then,
+//    when the row asks for it, its amount added to the stored row of the same key, as
+//    the summing rule does); or refused for another reason with the database's own
+//    message, in the report's list at the row's place.
+//  - A batch goes as one EXECUTE BLOCK whose per-row handlers tell a key refusal from
+//    any other. A row refused for another reason stops the block there: that row goes
+//    again on its own to get the database's exact message, the rest in a new batch.
+//    A batch the database refuses as a whole goes row by row. Going on its own, a row
+//    takes the path of a single insert (tryInsert), which stops the run on a failure
+//    that is not a row refusal.
+//  - With one row per batch every row goes on its own at once (the per-statement path).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace db {
+class Statement;
+}
+
+namespace gen {
+
+class RunContext;
+
+// What a refusal by the key adds to the row already stored under that key.
+struct SummingRule {
+  std::string valueColumn;      // the stored amount (VLITEMREMU)
+  std::string amountParameter;  // the insert's parameter holding the row's amount (a number)
+  std::string keyConditions;    // a WHERE text over the insert's own parameter names
+};
+
+// An insert whose rows may be held: its table, its text with named parameters, and
+// what a key refusal does beyond being counted. Lives as long as the run.
+struct HeldInsert {
+  std::string table;
+  std::string sql;
+  std::optional<SummingRule> summing;
+};
+
+// One row of a held insert. Values by the insert's parameter names.
+struct HeldRow {
+  using Value = std::variant<std::monostate, std::string, double, std::int64_t>;
+
+  const HeldInsert* insert = nullptr;
+  std::vector<std::pair<std::string, Value>> values;
+  std::string subject;          // the agent or item, for the report
+  bool sumOnKey = false;        // on a key refusal apply the insert's summing rule
+  // When set, decides sumOnKey only if the key is refused (a look-up the rules make
+  // only then, and that may fail): the row then goes on its own, after the rows held
+  // before it.
+  std::function<bool()> sumOnKeyIfRefused;
+  std::function<void()> onWritten;  // called once the row is stored
+
+  void setText(std::string name, std::string value);  // refuses text the layer cannot pass
+  void setDouble(std::string name, double value) { values.emplace_back(std::move(name), value); }
+  void setInteger(std::string name, std::int64_t value) { values.emplace_back(std::move(name), value); }
+};
+
+class HeldInserts {
+ public:
+  static constexpr int kDefaultRowsPerBatch = 20;
+
+  explicit HeldInserts(RunContext& ctx) : ctx_(ctx) {}
+  HeldInserts(const HeldInserts&) = delete;
+  HeldInserts& operator=(const HeldInserts&) = delete;
+
+  // 1: every row goes on its own as it is held. Flushes what is held first.
+  void setRowsPerBatch(int rows);
+  int rowsPerBatch() const { return rowsPerBatch_; }
+
+  void hold(HeldRow row);
+  void flush();
+  // Flushes when one of the words names a table with held rows.
+  void flushIfNamed(const std::vector<std::string>& words);
+  // How the rows went so far: in blocks (and how many blocks), or on their own.
+  struct Traffic {
+    long blocks = 0;
+    long rowsInBlocks = 0;
+    long rowsAlone = 0;
+  };
+  const Traffic& traffic() const { return traffic_; }
+
+  // Forgets the held rows without sending them (the run's connections are gone).
+  void drop() {
+    queues_.clear();
+    blocks_.clear();
+  }
+
+ private:
+  struct Queued {
+    HeldRow row;
+    long place = 0;
+  };
+  void send(std::vector<Queued> rows);
+  // Sends a block of rows; returns how many of them have their outcome, or nullopt
+  // when the database refused the block as a whole.
+  std::optional<std::size_t> sendBlock(const std::vector<Queued>& rows, std::size_t from, std::size_t count);
+  void sendOne(const Queued& q);
+  void sumIntoStoredRow(const Queued& q);
+
+  // What the blocks need of an insert, worked out once: its distinct parameter names,
+  // the longest text each has carried (the declared length only grows, so that the
+  // block's text, and its prepared statement, rarely change), and its text and key
+  // conditions in positional form.
+  struct Shape {
+    std::vector<std::string> names;
+    std::vector<std::size_t> longest;
+    std::string insertPositional, keyPositional;
+    std::vector<std::string> insertNames, keyNames;  // one per position
+    std::vector<std::vector<std::string>> blockNames;  // by row: "R<row>_" + name
+  };
+  Shape& shapeOf(const HeldInsert& insert);
+  std::string blockText(const std::vector<Queued>& rows, std::size_t from, std::size_t count,
+                        const std::vector<std::vector<const HeldRow::Value*>>& values);
+
+  RunContext& ctx_;
+  int rowsPerBatch_ = kDefaultRowsPerBatch;
+  bool flushing_ = false;
+  Traffic traffic_;
+  std::map<std::string, std::vector<Queued>> queues_;  // by table
+  std::map<const HeldInsert*, Shape> shapes_;
+  std::map<std::string, db::Statement*> blocks_;  // prepared blocks (the run's statements) by signature
+};
+
+}  // namespace gen
