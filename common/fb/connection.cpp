@@ -107,6 +107,7 @@ void rethrow(const FbException& e) {
   char buffer[2048];
   util()->formatStatus(buffer, sizeof buffer, st);
   std::vector<long> codes;
+  std::vector<std::string> arguments;
   const intptr_t* v = st->getErrors();
   while (v && *v != isc_arg_end) {
     const intptr_t kind = *v++;
@@ -114,8 +115,16 @@ void rethrow(const FbException& e) {
       case isc_arg_gds:
         codes.push_back(static_cast<long>(*v++));
         break;
+      case isc_arg_string:
+        if (*v) arguments.emplace_back(reinterpret_cast<const char*>(*v));
+        ++v;
+        break;
       case isc_arg_cstring:
+        if (v[1]) arguments.emplace_back(reinterpret_cast<const char*>(v[1]), static_cast<std::size_t>(v[0]));
         v += 2;
+        break;
+      case isc_arg_number:
+        arguments.push_back(std::to_string(*v++));
         break;
       default:
         ++v;
@@ -136,7 +145,7 @@ void rethrow(const FbException& e) {
     if (!message.empty()) message += ": ";
     message += line;
   }
-  Error error(message, std::move(codes));
+  Error error(message, std::move(codes), std::move(arguments));
   if (error.isMachineFailure()) throw MachineFailure(error);
   throw error;
 }

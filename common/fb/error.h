@@ -12,14 +12,23 @@ namespace db {
 // GDS codes the programs need to recognise.
 inline constexpr long kUniqueKeyViolation = 335544665;  // violation of PRIMARY or UNIQUE KEY constraint
 inline constexpr long kNoDuplicates = 335544349;        // attempt to store duplicate value (unique index)
+inline constexpr long kArithmetic = 335544321;          // arithmetic exception, numeric overflow, or string truncation
+inline constexpr long kConversion = 335544334;          // conversion error from string
+inline constexpr long kNotValid = 335544347;            // validation error for column (NOT NULL)
+inline constexpr long kNotValidFor = 335544880;         // validation error for column ..., value ...
+inline constexpr long kStringTruncation = 335544914;    // string right truncation
+inline constexpr long kNumericOutOfRange = 335544916;   // numeric value is out of range
 
 class Error : public std::runtime_error {
  public:
-  Error(const std::string& message, std::vector<long> codes = {})
-      : std::runtime_error(message), codes_(std::move(codes)) {}
+  Error(const std::string& message, std::vector<long> codes = {}, std::vector<std::string> arguments = {})
+      : std::runtime_error(message), codes_(std::move(codes)), arguments_(std::move(arguments)) {}
 
   // Every GDS code of the status vector, in order (empty for errors of the layer itself).
   const std::vector<long>& codes() const noexcept { return codes_; }
+  // The texts and numbers the status vector gives its codes, in order (a constraint's
+  // and a table's name, a column, a value, lengths), as the database wrote them.
+  const std::vector<std::string>& arguments() const noexcept { return arguments_; }
   bool has(long code) const noexcept;
   // True when the database refused a row because its key already exists.
   bool isKeyViolation() const noexcept { return has(kUniqueKeyViolation) || has(kNoDuplicates); }
@@ -36,6 +45,7 @@ class Error : public std::runtime_error {
 
  private:
   std::vector<long> codes_;
+  std::vector<std::string> arguments_;
 };
 
 // A failure of the machine or the connection (Error::isMachineFailure), thrown as such

@@ -99,4 +99,126 @@ std::string writtenTable(std::string_view sql) {
   return {};
 }
 
+namespace {
+
+// A statement read as words, parameters and single marks; quoted identifiers are
+// words (without their quotes), quoted texts and comments are left out.
+struct Token {
+  enum class Kind { Word, Parameter, Mark } kind;
+  std::string text;  // upper-cased word, or the mark
+};
+
+std::vector<Token> tokens(std::string_view sql) {
+  std::vector<Token> out;
+  std::size_t i = 0;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      std::string inside;
+      std::size_t j = i + 1;
+      for (; j < sql.size(); ++j) {
+        if (sql[j] == c) {
+          if (j + 1 < sql.size() && sql[j + 1] == c) {
+            inside += c;
+            ++j;
+            continue;
+          }
+          break;
+        }
+        inside += sql[j];
+      }
+      // A quoted identifier is a word as written; a quoted text stands as one mark.
+      out.push_back(c == '"' ? Token{Token::Kind::Word, std::move(inside)} : Token{Token::Kind::Mark, "'"});
+      i = j + 1;
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      while (i < sql.size() && sql[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      const std::size_t end = sql.find("*/", i + 2);
+      i = end == std::string_view::npos ? sql.size() : end + 2;
+    } else if (c == ':' && i + 1 < sql.size() && isWordStart(sql[i + 1])) {
+      std::size_t j = i + 1;
+      while (j < sql.size() && isWordChar(sql[j])) ++j;
+      out.push_back({Token::Kind::Parameter, text::asciiUpper(sql.substr(i + 1, j - i - 1))});
+      i = j;
+    } else if (isWordChar(c)) {
+      std::size_t j = i;
+      while (j < sql.size() && isWordChar(sql[j])) ++j;
+      out.push_back({Token::Kind::Word, text::asciiUpper(sql.substr(i, j - i))});
+      i = j;
+    } else {
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out.push_back({Token::Kind::Mark, std::string(1, c)});
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> writtenColumns(std::string_view sql) {
+  const std::vector<Token> t = tokens(sql);
+  std::vector<std::string> columns;  // per parameter
+  for (const Token& k : t)
+    if (k.kind == Token::Kind::Parameter) columns.emplace_back();
+  auto isWord = [&](std::size_t k, const char* w) { return k < t.size() && t[k].kind == Token::Kind::Word && t[k].text == w; };
+  auto isMark = [&](std::size_t k, const char* m) { return k < t.size() && t[k].kind == Token::Kind::Mark && t[k].text == m; };
+  // The items of the parenthesised list opening at k, split at its top-level commas;
+  // end is set after the closing parenthesis.
+  auto listAt = [&](std::size_t k, std::size_t& end) {
+    std::vector<std::pair<std::size_t, std::size_t>> items;  // [first, last) token ranges
+    int depth = 0;
+    std::size_t first = k + 1;
+    for (std::size_t i = k; i < t.size(); ++i) {
+      if (isMark(i, "(")) {
+        ++depth;
+      } else if (isMark(i, ")") && --depth == 0) {
+        items.emplace_back(first, i);
+        end = i + 1;
+        return items;
+      } else if (depth == 1 && isMark(i, ",")) {
+        items.emplace_back(first, i);
+        first = i + 1;
+      }
+    }
+    end = t.size();
+    return decltype(items){};
+  };
+  auto parameterNumber = [&](std::size_t k) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < k; ++i) n += t[i].kind == Token::Kind::Parameter;
+    return n;
+  };
+  if (isWord(0, "INSERT") && isWord(1, "INTO") && isMark(3, "(")) {
+    std::size_t end = 0;
+    const auto names = listAt(3, end);
+    if (!isWord(end, "VALUES") || !isMark(end + 1, "(")) return columns;
+    std::size_t valuesEnd = 0;
+    const auto values = listAt(end + 1, valuesEnd);
+    if (values.size() != names.size()) return columns;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const auto [nFirst, nLast] = names[i];
+      const auto [vFirst, vLast] = values[i];
+      if (nLast - nFirst == 1 && t[nFirst].kind == Token::Kind::Word && vLast - vFirst == 1 &&
+          t[vFirst].kind == Token::Kind::Parameter)
+        columns[parameterNumber(vFirst)] = t[nFirst].text;
+    }
+  } else if (isWord(0, "UPDATE") && isWord(2, "SET")) {
+    // "COL = :P" items up to the WHERE, split at commas outside parentheses.
+    int depth = 0;
+    std::size_t first = 3;
+    for (std::size_t i = 3; i <= t.size(); ++i) {
+      const bool end = i == t.size() || (depth == 0 && (isWord(i, "WHERE") || isWord(i, "RETURNING")));
+      if (i < t.size() && isMark(i, "(")) ++depth;
+      if (i < t.size() && isMark(i, ")")) --depth;
+      if (!end && !(depth == 0 && isMark(i, ","))) continue;
+      if (i - first == 3 && t[first].kind == Token::Kind::Word && isMark(first + 1, "=") &&
+          t[first + 2].kind == Token::Kind::Parameter)
+        columns[parameterNumber(first + 2)] = t[first].text;
+      if (end) break;
+      first = i + 1;
+    }
+  }
+  return columns;
+}
+
 }  // namespace db::sql

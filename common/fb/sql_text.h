@@ -30,4 +30,10 @@ std::vector<std::string> words(std::string_view sql);
 // upper-cased; empty when the statement writes no single named table.
 std::string writtenTable(std::string_view sql);
 
+// Per parameter ("?" position, as toPositional numbers them), the column it writes:
+// a parameter that is by itself a value of an INSERT's VALUES list (matched with the
+// column list) or of an UPDATE's SET ("COL = :P"). Empty for every other parameter,
+// and for all of them when the lists cannot be matched.
+std::vector<std::string> writtenColumns(std::string_view sql);
+
 }  // namespace db::sql

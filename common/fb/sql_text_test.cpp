@@ -49,3 +49,21 @@ TEST(SqlText, WrittenTableAndWords) {
   auto w = db::sql::words("SELECT vlitemremu FROM SIMAF WHERE x = 'SIMAP' -- SIMDS");
   EXPECT_EQ(w, (std::vector<std::string>{"SELECT", "VLITEMREMU", "FROM", "SIMAF", "WHERE", "X"}));
 }
+
+TEST(SqlText, WrittenColumnsOfEachParameter) {
+  struct Case {
+    const char* sql;
+    std::vector<std::string> columns;
+  } cases[] = {
+      {"INSERT INTO SIMAP (AM, NOMEMAE) VALUES (:PARAM, :parNomeMae)", {"AM", "NOMEMAE"}},
+      // a literal or an expression writes no parameter by itself; a quoted column keeps its case
+      {"insert into T (A, \"Bb\", C, D) values ('x,y', :B, :C || 'z', COALESCE(:D, 1))", {"Bb", "", ""}},
+      {"update SIMAF set VLITEMREMU = :V, X = X + :Y, Z = :Z where AM = :AM and C = :C", {"VLITEMREMU", "", "Z", "", ""}},
+      // lists that do not match: nothing is told
+      {"insert into T (A, B) values (:A)", {""}},
+      {"insert into T values (:A, :B)", {"", ""}},
+      {"select :A from T where B = :B", {"", ""}},
+      {"insert into T (A) -- (B)\n values (/* :no */ :A)", {"A"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(db::sql::writtenColumns(c.sql), c.columns) << c.sql;
+}

@@ -73,6 +73,7 @@ struct StatementState {
   std::string positionalText;
   std::vector<std::size_t> offsets;    // of each "?" in positionalText
   std::vector<unsigned> lookupLimit;   // per position: the described text length of a look-up, 0 otherwise
+  std::vector<DescribedType> described;  // per position, as the database described it
   IStatement* widened = nullptr;       // the variant last needed, or null
   std::vector<unsigned> widenedWidths;  // its width per position (0: not cast)
 
@@ -128,6 +129,34 @@ struct StatementState {
   void buildInput();
   void readColumns();
 };
+
+// The layer's description of a database type.
+DescribedType describedType(unsigned type, unsigned length, int scale) {
+  DescribedType d;
+  d.length = length;
+  d.scale = scale;
+  switch (type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+      d.kind = scale == 0 ? ColumnKind::Integer : ColumnKind::Number;
+      break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      d.kind = ColumnKind::Number;
+      break;
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+      d.kind = ColumnKind::Date;
+      break;
+    default:
+      d.kind = ColumnKind::Text;
+      break;
+  }
+  return d;
+}
 
 // The type and length of a parameter in the input message.
 std::pair<unsigned, unsigned> fieldOf(const Param& p) {
@@ -332,10 +361,12 @@ Statement::Statement(Connection& connection, std::string_view sql) : state_(std:
     s.offsets = std::move(positional.offsets);
     s.lookupLimit.assign(s.positionNames.size(), 0);
     IMessageMetadata* described = s.statement->getInputMetadata(&st);
+    s.described.assign(s.positionNames.size(), DescribedType{});
     for (unsigned pos = 0; pos < s.positionNames.size() && pos < described->getCount(&st); ++pos) {
       const unsigned type = described->getType(&st, pos) & ~1u;
       if (positional.lookups[pos] && (type == SQL_TEXT || type == SQL_VARYING))
         s.lookupLimit[pos] = described->getLength(&st, pos);
+      s.described[pos] = detail::describedType(type, described->getLength(&st, pos), described->getScale(&st, pos));
     }
     described->release();
   } catch (const FbException& e) {
@@ -386,6 +417,44 @@ bool Statement::hasParameter(std::string_view name) const {
 }
 
 const std::vector<std::string>& Statement::parameterNames() const { return state_->distinctNames; }
+
+std::vector<BoundParameter> Statement::boundParameters() const {
+  const auto& s = *state_;
+  const std::vector<std::string> columns = sql::writtenColumns(s.sql);
+  std::vector<BoundParameter> out;
+  out.reserve(s.positionNames.size());
+  for (unsigned pos = 0; pos < s.positionNames.size(); ++pos) {
+    const Param& p = s.params[s.paramOfPosition[pos]];
+    BoundParameter b;
+    b.name = s.positionNames[pos];
+    if (pos < columns.size()) b.column = columns[pos];
+    if (pos < s.described.size()) b.described = s.described[pos];
+    switch (p.kind) {
+      case Param::Kind::Null:
+        break;
+      case Param::Kind::Text:
+        b.kind = BoundParameter::Kind::Text;
+        b.text = p.textValue;
+        break;
+      case Param::Kind::Double:
+        b.kind = BoundParameter::Kind::Number;
+        b.number = p.doubleValue;
+        b.text = formatNumber(p.doubleValue);
+        break;
+      case Param::Kind::Integer:
+        b.kind = BoundParameter::Kind::Number;
+        b.number = static_cast<double>(p.integerValue);
+        b.text = std::to_string(p.integerValue);
+        break;
+      case Param::Kind::Date:
+        b.kind = BoundParameter::Kind::Date;
+        b.text = p.dateValue.text();
+        break;
+    }
+    out.push_back(std::move(b));
+  }
+  return out;
+}
 
 namespace {
 

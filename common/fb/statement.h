@@ -26,6 +26,25 @@ struct StatementState;
 // How a column's values are best kept when copied: as text, integer, number or date.
 enum class ColumnKind { Text, Integer, Number, Date };
 
+// How the database described the place of a parameter when it prepared the
+// statement: for a value written to a column, that column's type.
+struct DescribedType {
+  ColumnKind kind = ColumnKind::Text;
+  unsigned length = 0;  // bytes: a text's width; a number's storage (2, 4 or 8)
+  int scale = 0;        // negative: digits after the point of an exact number
+};
+
+// A parameter as the statement last sent it, with its described place: read only
+// after the database refused the statement, to tell which value did not fit.
+struct BoundParameter {
+  std::string name;    // upper case
+  std::string column;  // the column it writes (INSERT's column list, UPDATE's SET); empty otherwise
+  enum class Kind { Null, Text, Number, Date } kind = Kind::Null;
+  std::string text;    // the value as text: numbers with '.', dates "dd/mm/yyyy hh:mm:ss"
+  double number = 0;   // the value of a Number
+  DescribedType described;
+};
+
 class Statement {
  public:
   // Prepares sql in the connection's dialect. Throws db::Error on a bad statement.
@@ -43,6 +62,8 @@ class Statement {
   void clearParameters();  // every parameter NULL
   bool hasParameter(std::string_view name) const;
   const std::vector<std::string>& parameterNames() const;  // distinct, upper case, in first-use order
+  // Every place of the statement with the value it holds now (see BoundParameter).
+  std::vector<BoundParameter> boundParameters() const;
 
   // Runs a statement that returns no rows; returns the number of rows it changed. A
   // write that waits for a row another connection holds tells the connection's

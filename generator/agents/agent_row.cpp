@@ -119,7 +119,7 @@ bool writeAgentRow(RunContext& ctx, const AgentRecord& agent, const AgentKey& ke
   } catch (const db::MachineFailure&) {
     throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {
-    ctx.report.refused("SIMAP", false, subject, e.what());
+    reportUnwrittenRow(ctx, "SIMAP", subject, e);
     return false;
   }
   return insertSimapRow(ctx, values, subject);

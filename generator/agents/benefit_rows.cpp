@@ -91,7 +91,7 @@ void writeRows(RunContext& ctx, const char* selectSql, const char* insertSql, co
     } catch (const db::MachineFailure&) {
       throw;  // the machine's or the connection's failure: the run stops
     } catch (const std::exception& e) {
-      ctx.report.refused(table, false, subject, e.what());
+      reportUnwrittenRow(ctx, table, subject, e);
       continue;
     }
     tryInsert(ctx, insert, table, subject);

@@ -124,7 +124,7 @@ void writeManagerRows(RunContext& ctx) {
       } catch (const db::MachineFailure&) {
         throw;  // the machine's or the connection's failure: the run stops
       } catch (const std::exception& e) {
-        ctx.report.refused("SIMAP", false, "CPF " + r.cpf + " (.100)", e.what());
+        reportUnwrittenRow(ctx, "SIMAP", "CPF " + r.cpf + " (.100)", e);
       }
     }
   }

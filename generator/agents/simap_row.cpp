@@ -43,7 +43,7 @@ bool insertSimapRow(RunContext& ctx, const SimapValues& values, const std::strin
     for (std::size_t i = 0; i < kSimapColumnCount; ++i)
       if (values[i]) insert.setText(parameterNames[i], *values[i]);
   } catch (const db::Error& e) {  // a value the layer cannot pass
-    ctx.report.refused("SIMAP", false, subject, e.what());
+    reportUnwrittenRow(ctx, "SIMAP", subject, e);
     return false;
   }
   return tryInsert(ctx, insert, "SIMAP", subject);

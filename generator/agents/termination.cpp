@@ -79,7 +79,7 @@ void writeTermination(RunContext& ctx, const AgentKey& key, const std::string& m
     throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {
     movement.close();
-    ctx.report.refused("SIMDS", false, subject, e.what());
+    reportUnwrittenRow(ctx, "SIMDS", subject, e);
     return;
   }
   movement.close();

@@ -27,8 +27,16 @@ std::string reportSummary(const RunReport& report) {
   }
   if (stored > 0)
     out += "  competência já gravada antes/month stored before (" + report.storedAction() + "):" + storedRows + "\n";
-  for (const Refusal& r : report.refusals())
-    out += "  recusada/refused: " + r.table + " " + text::forDisplay(r.subject) + ": " + text::forDisplay(r.reason) + "\n";
+  // The explanation first; the database's text after it as the detail.
+  for (const Refusal& r : report.refusals()) {
+    out += "  recusada/refused: " + r.table + " " + text::forDisplay(r.subject) + ": ";
+    if (r.explanation.empty()) {
+      out += text::forDisplay(r.reason) + "\n";
+      continue;
+    }
+    out += text::forDisplay(r.explanation) + "\n";
+    out += "    detalhe/detail: " + text::forDisplay(r.reason) + "\n";
+  }
   if (!report.notKeptReason().empty())
     out += "  Nenhuma linha desta geração foi mantida / none of this run's rows were kept: " +
            text::forDisplay(report.notKeptReason()) + "\n";
@@ -44,7 +52,8 @@ std::string reportJson(const RunReport& report, RunOutcome outcome, const text::
   for (const Refusal& r : report.refusals())
     refusals.push_back({{"table", text::forDisplay(r.table)},
                         {"subject", text::forDisplay(r.subject)},
-                        {"reason", text::forDisplay(r.reason)}});
+                        {"reason", text::forDisplay(r.reason)},
+                        {"explanation", text::forDisplay(r.explanation)}});
   text::Json document = {{"outcome", outcome == RunOutcome::Completed ? "completed" : "stopped"}};
   if (!report.storedAction().empty()) {  // a run that got as far as counting the month's rows
     text::Json rows = text::Json::object();

@@ -1,6 +1,7 @@
 // The run's report for people and for programs: a short summary per SIM table and a
 // JSON document (written with --report FILE), both listing every refused row that was
-// not a repeated key, with the agent or item it concerned and the database's reason.
+// not a repeated key, with the agent or item it concerned, the explanation an operator
+// acts on and the database's reason as its detail.
 #pragma once
 
 #include <string>

@@ -71,3 +71,23 @@ TEST(ReportOutput, TheMonthsCheckIsFiledAfterTheRefusals) {
   EXPECT_LT(json.find("\"refusals\""), json.find("\"check\"")) << json;
   EXPECT_FALSE(text::Json::parse(gen::reportJson(r, gen::RunOutcome::Completed)).contains("check"));
 }
+
+// Each refusal shows the explanation first and the database's text after it as the
+// detail; the JSON keeps the reason and adds the explanation next to it.
+TEST(ReportOutput, ARefusalShowsItsExplanationAndTheDatabasesDetail) {
+  gen::RunReport r;
+  r.refused("SIMAP", false, "MATRICULA 000010", "string right truncation: expected length 40, actual 54",
+            "SIMAP, coluna NOMEMAE: o valor \"JOS\xC9\" tem 54 caracteres e a coluna aceita 40.");
+  const std::string summary = gen::reportSummary(r);
+  EXPECT_NE(summary.find("  recusada/refused: SIMAP MATRICULA 000010: SIMAP, coluna NOMEMAE: o valor \"JOS\xC3\x89\" "
+                         "tem 54 caracteres e a coluna aceita 40.\n"
+                         "    detalhe/detail: string right truncation: expected length 40, "
+                         "actual 54\n"),
+            std::string::npos)
+      << summary;
+  const text::Json refusal = text::Json::parse(gen::reportJson(r, gen::RunOutcome::Completed)).at("refusals").at(0);
+  EXPECT_EQ(refusal.at("reason"), "string right truncation: expected length 40, actual 54");
+  EXPECT_EQ(refusal.at("explanation"),
+            "SIMAP, coluna NOMEMAE: o valor \"JOS\xC3\x89\" tem 54 caracteres e a coluna aceita 40.");
+  EXPECT_EQ(refusal.at("subject"), "MATRICULA 000010");
+}

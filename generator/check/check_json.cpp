@@ -44,7 +44,8 @@ std::vector<Refusal> refusalsFromReport(std::string_view reportText) {
   for (const text::Json& r : *refusals) {
     if (!r.is_object() || !r.value("table", text::Json()).is_string())
       throw std::runtime_error("recusa sem tabela no relatório da geração / a refusal without its table");
-    out.push_back({r.value("table", ""), r.value("subject", ""), r.value("reason", "")});
+    // A report of an earlier version has no explanation: empty.
+    out.push_back({r.value("table", ""), r.value("subject", ""), r.value("reason", ""), r.value("explanation", "")});
   }
   return out;
 }

@@ -340,11 +340,12 @@ TEST_F(MonthCheck, EachPlantedFaultIsFoundByItsOwnCheckAndNamed) {
 
 TEST_F(MonthCheck, ARefusalOfTheLastRunIsToldWithWhatToFix) {
   const std::vector<gen::Refusal> refusals = {
-      {"SIMAP", "MATRICULA 000010 CPF 12453598279", "string right truncation: expected length 40, actual 54"},
-      {"SIMBS", "CPF 12453598279", "validation error for column DTCONCESSAO, value \"*** null ***\""}};
+      {"SIMAP", "MATRICULA 000010 CPF 12453598279", "string right truncation: expected length 40, actual 54",
+       "SIMAP, coluna NOMEMAE: o valor \"X\" tem 54 caracteres e a coluna aceita 40."},
+      {"SIMBS", "CPF 12453598279", "validation error for column DTCONCESSAO, value \"*** null ***\"", ""}};
   // Through the run's JSON report, as --check --report reads it.
   gen::RunReport report;
-  for (const gen::Refusal& r : refusals) report.refused(r.table, false, r.subject, r.reason);
+  for (const gen::Refusal& r : refusals) report.refused(r.table, false, r.subject, r.reason, r.explanation);
   report.refused("SIMIR", true, "item 2101", "violation of PRIMARY or UNIQUE KEY");  // expected: not lost
   const std::vector<gen::Refusal> read =
       gen::check::refusalsFromReport(gen::reportJson(report, gen::RunOutcome::Completed));
@@ -357,6 +358,12 @@ TEST_F(MonthCheck, ARefusalOfTheLastRunIsToldWithWhatToFix) {
   EXPECT_EQ(found[0]->cpf, "12453598279");
   EXPECT_EQ(found[1]->registration, "");
   EXPECT_NE(found[0]->problem.find("agente público (AP)"), std::string::npos);
+  // The explanation read back from the report is shown with the problem; the reason stays the value.
+  EXPECT_NE(found[0]->problem.find(": o banco de dados recusou a gravação. SIMAP, coluna NOMEMAE: o valor \"X\" tem 54 "
+                                   "caracteres e a coluna aceita 40."),
+            std::string::npos)
+      << found[0]->problem;
+  EXPECT_EQ(found[0]->value, refusals[0].reason);
   EXPECT_NE(found[0]->fix.find("abrevie"), std::string::npos);
   EXPECT_EQ(found[1]->table, "SIMBS");
   EXPECT_NE(found[1]->fix.find("preencha"), std::string::npos);
@@ -405,7 +412,7 @@ TEST_F(MonthCheck, ThePageHoldsEveryPlantedProblemInItsSectionAndNothingFromOuts
       c.commit();
     }
   });
-  CheckResult r = check(database, {{"SIMAF", "matr\xED" "cula 000049, item <21234>", "string right truncation"}});
+  CheckResult r = check(database, {{"SIMAF", "matr\xED" "cula 000049, item <21234>", "string right truncation", ""}});
   planted.emplace_back(CheckId::Refusals, "row-refused");
   const std::string html = gen::check::checkPage(r);
   ParsedPage page(html);

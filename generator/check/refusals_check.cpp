@@ -66,6 +66,7 @@ void checkRefusals(const std::vector<Refusal>& refusals, CheckResult& result) {
     f.cpf = wordAfter(r.subject, "CPF");
     f.value = r.reason;
     f.problem = "A geração perdeu " + lostRecord(r.table) + ": o banco de dados recusou a gravação.";
+    if (!r.explanation.empty()) f.problem += " " + r.explanation;
     f.fix = whatToFix(r.reason);
     result.findings.push_back(std::move(f));
   }

@@ -115,7 +115,7 @@ void writeItemRow(PayrollCall& call, const Agent& agent, const FiledItem& item) 
     } catch (const std::exception& e) {
       // A failure while the row's values are set is the insert's failure: the row is
       // not filed, and the report says why.
-      ctx.report.refused("SIMAF", false, subject, e.what());
+      reportUnwrittenRow(ctx, "SIMAF", subject, e);
       return;
     }
   }

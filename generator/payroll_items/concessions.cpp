@@ -103,7 +103,7 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
   } catch (const db::MachineFailure&) {
     throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {  // a look-up that failed: no row, and the run goes on
-    ctx.report.refused("SIMCR", false, subject, e.what());
+    reportUnwrittenRow(ctx, "SIMCR", subject, e);
   }
 }
 

@@ -132,11 +132,20 @@ bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& tab
   } catch (const db::MachineFailure&) {
     throw;  // the machine's or the connection's failure: the run stops
   } catch (const db::Error& e) {
-    ctx.report.refused(table, e.isKeyViolation(), subject, e.what());
+    // A key already filed is only counted: nothing to explain.
+    const bool byKey = e.isKeyViolation();
+    ctx.report.refused(table, byKey, subject, e.what(),
+                       byKey ? std::string()
+                             : explainRefusal(ctx.simCatalogue, ctx.sim(), table, statement.boundParameters(), e));
     return false;
   }
   ctx.report.written(table);
   return true;
+}
+
+void reportUnwrittenRow(RunContext& ctx, const std::string& table, const std::string& subject,
+                        const std::exception& failure) {
+  ctx.report.refused(table, false, subject, failure.what(), explainFailure(table, failure));
 }
 
 std::string tableName(const std::string& base, const std::string& suffix) {

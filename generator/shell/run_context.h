@@ -17,6 +17,7 @@
 #include "drive_map.h"
 #include "files.h"
 #include "memory_table.h"
+#include "refusal_explanation.h"
 #include "run_lock.h"
 #include "run_report.h"
 #include "statement.h"
@@ -131,6 +132,8 @@ class RunContext {
   Lookups lookups;
   Gauge gaugeAP, gaugeIR, gaugeAFCR, gaugeFP;
   RunReport report;
+  // The SIM tables' columns and keys, read on a table's first refusal to explain it.
+  TableCatalogue simCatalogue;
 
   // Memo of organ codes by (suffix, secretariat, sector): the departments table does
   // not change during a run.
@@ -157,6 +160,12 @@ class RunContext {
 // written, refused by a key, or refused for another reason with subject and the
 // database's message. Errors that are not the database's propagate.
 bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject);
+
+// Counts a row of table that was not written because making its values failed (a
+// look-up, a value that is not a number or a date): kept in the run's report with the
+// failure's message and its explanation.
+void reportUnwrittenRow(RunContext& ctx, const std::string& table, const std::string& subject,
+                        const std::exception& failure);
 
 // The table name base + suffix, for a suffix of letters and digits only (empty
 // allowed). Any other suffix would change the statement's meaning: it is refused

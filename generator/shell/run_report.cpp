@@ -2,13 +2,14 @@
 
 namespace gen {
 
-void RunReport::refused(const std::string& table, bool byKey, std::string subject, std::string reason) {
+void RunReport::refused(const std::string& table, bool byKey, std::string subject, std::string reason,
+                        std::string explanation) {
   if (byKey) {
     counts_[table].refusedByKey++;
     return;
   }
   counts_[table].refusedOther++;
-  refusals_.push_back({table, std::move(subject), std::move(reason)});
+  refusals_.push_back({table, std::move(subject), std::move(reason), std::move(explanation)});
 }
 
 void RunReport::nothingKept(std::string reason) {

@@ -20,14 +20,18 @@ struct TableCounts {
 struct Refusal {
   std::string table;
   std::string subject;  // the agent or item it concerned
-  std::string reason;   // the database's message
+  std::string reason;   // the database's message, kept as the detail
+  std::string explanation;  // what was refused and what to fix, in Portuguese (refusal_explanation.h)
 };
 
 class RunReport {
  public:
   void written(const std::string& table) { counts_[table].written++; }
   void summed(const std::string& table) { counts_[table].summed++; }
-  void refused(const std::string& table, bool byKey, std::string subject, std::string reason);
+  // A refused row: byKey for a key already filed (counted only), any other kept with
+  // the database's reason and the explanation an operator reads.
+  void refused(const std::string& table, bool byKey, std::string subject, std::string reason,
+               std::string explanation = {});
   // The run stopped on a failure of the machine or the connection and nothing it wrote
   // was kept: every table counts zero rows written and summed from here on, and reason
   // says what failed. The refusals stay, as what the database said about those rows.

@@ -14,7 +14,9 @@
 #include "database_rows.h"
 #include "programs.h"
 #include "sample_fixture.h"
+#include "json_text.h"
 #include "statement.h"
+#include "text.h"
 
 namespace reliability {
 namespace {
@@ -156,7 +158,30 @@ TEST(HostileValues, ReachTheSimTablesAndTheFileByteForByteOrAreReported) {
         ASSERT_NE(at, std::string::npos) << "the refusal is not in the report";
         EXPECT_NE(reportText.substr(at, reportText.find('\n', at) - at).find("string right truncation"),
                   std::string::npos);
-        EXPECT_FALSE(linesWith(run.err, "recusada/refused: SIMAP MATRICULA " + keys[i]).empty()) << run.err;
+        // The operator reads which column, the value's length and the column's; the
+        // database's text stays as the detail.
+        std::string sent = v.value;  // as the rules send a name: without ".,;:"
+        std::erase_if(sent, [](char ch) { return std::string_view(".,;:").find(ch) != std::string_view::npos; });
+        const std::string told = "SIMAP, coluna NOMEMAE: o valor \"" + sent.substr(0, 10);
+        const std::string lengths = "tem " + std::to_string(text::trim(sent).size()) + " caracteres e a coluna aceita 40.";
+        int explained = 0;
+        const text::Json parsed = text::Json::parse(reportText);
+        for (const text::Json& refusal : parsed.at("refusals")) {
+          if (refusal.at("subject").get<std::string>().rfind("MATRICULA " + keys[i], 0) != 0) continue;
+          const std::string explanation = refusal.at("explanation");
+          EXPECT_EQ(explanation.rfind(text::forDisplay(told), 0), 0u) << explanation;
+          EXPECT_NE(explanation.find(lengths), std::string::npos) << explanation;
+          ++explained;
+        }
+        EXPECT_EQ(explained, 1) << reportText;
+        const std::vector<std::string> shown = linesWith(run.err, "recusada/refused: SIMAP MATRICULA " + keys[i]);
+        ASSERT_EQ(shown.size(), 1u) << run.err;
+        EXPECT_NE(shown[0].find(": " + text::forDisplay(told)), std::string::npos) << shown[0];
+        const std::size_t line = run.err.find(shown[0]);
+        const std::size_t detail = run.err.find('\n', line) + 1;
+        const std::string detailLead = "    detalhe/detail: ";
+        EXPECT_EQ(run.err.compare(detail, detailLead.size(), detailLead), 0)
+            << run.err.substr(line, 400);
       }
     }
     c.commit();

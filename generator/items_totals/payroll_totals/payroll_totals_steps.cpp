@@ -321,7 +321,7 @@ bool insertPayrollTotal(RunContext& ctx, const std::string& year, const std::str
   } catch (const std::exception& e) {
     // Reading SEQ or preparing the row failed: dropped without a message, as a
     // refused row is, but counted with its reason.
-    ctx.report.refused("SIMFP", false, subject, e.what());
+    reportUnwrittenRow(ctx, "SIMFP", subject, e);
     return false;
   }
 }

@@ -115,7 +115,7 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
     } catch (const db::MachineFailure&) {
       throw;  // the machine's or the connection's failure: the run stops
     } catch (const std::exception& e) {  // a type that is not a code letter, a date that is not a date
-      ctx.report.refused("SIMIR", false, subject, e.what());
+      reportUnwrittenRow(ctx, "SIMIR", subject, e);
       continue;
     }
     tryInsert(ctx, insert, "SIMIR", subject);
