@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds the core for 64-bit Windows with Debian's mingw-w64 cross compiler (the
-# libraries with no GUI and their tests) and runs the tests that need no database under
-# Wine, in a Wine prefix of its own that is removed afterwards. No display is needed.
+# libraries with no GUI, the programs without their windows, and the tests) and runs
+# the tests that need no database under Wine, in a Wine prefix of its own that is
+# removed afterwards. No display is needed.
 #   scripts/windows-build.sh [BUILD_FOLDER]     (default build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out="${1:-build-windows}"
-scripts/setup.sh g++-mingw-w64-x86-64-posix wine64
+scripts/setup.sh g++-mingw-w64-x86-64-posix wine64 dpkg-dev
+# The XML library, from Debian's source package (built once per build folder).
+scripts/windows-libxml2.sh "$out"
 
 # The client's and the JSON library's headers are the same for every platform; they are
 # offered to the cross compiler from a folder that holds only them.
@@ -18,8 +21,11 @@ ln -sfn /usr/include/ibase.h "$headers/ibase.h"
 ln -sfn /usr/include/nlohmann "$headers/nlohmann"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DZANTRO_GUI=OFF -DZANTRO_HOST_HEADERS="$headers" >/dev/null
+  -DZANTRO_GUI=OFF -DZANTRO_HOST_HEADERS="$headers" -DZANTRO_LIBXML2_DIR="$PWD/$out/libxml2/install" \
+  "${launcher[@]}" >/dev/null
 cmake --build "$out" -j"$jobs"
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/zantro-wine.XXXXXX")

@@ -1,7 +1,6 @@
 // kelvast: the updater of the payroll product on a workstation. With no arguments it
 // opens its window and installs the waiting release at once; --headless runs the same
 // procedure with no window.
-#include <QApplication>
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -9,10 +8,10 @@
 #include "command_line.h"
 #include "folders.h"
 #include "headless.h"
-#include "main_window.h"
 #include "path_error.h"
 #include "process_context.h"
 #include "size_limit.h"
+#include "window_mode.h"
 
 namespace {
 
@@ -30,33 +29,6 @@ int runWithoutWindow(const ProcessContext& context) {
   Updater updater(Folders::compute(context.executable, context.currentDirectory, context.drives), context.drives,
                   *services, view, Settings::fromEnvironment());
   return runHeadless(updater, view);
-}
-
-int runWithWindow(const ProcessContext& context, int argc, char** argv) {
-  QApplication app(argc, argv);
-  // Qt has taken its own options out; anything left is not ours either.
-  const CommandLine rest = parseCommandLine(argumentsOf(argc, argv));
-  switch (rest.mode) {
-    case Mode::Invalid:
-      std::cerr << usageErrorText(languageFromEnvironment(), "kelvast", rest.badArgument);
-      return kExitUsage;
-    case Mode::Help:
-      std::cout << helpText(languageFromEnvironment(), "kelvast");
-      return kExitCompleted;
-    case Mode::Version:
-      std::cout << versionText(languageFromEnvironment(), KELVAST_VERSION);
-      return kExitCompleted;
-    case Mode::Headless:
-    case Mode::Window:
-      break;
-  }
-  const auto services = systemServices(context.drives);
-  MainWindow window(Folders::compute(context.executable, context.currentDirectory, context.drives), context.drives,
-                    *services, Settings::fromEnvironment());
-  if (!window.start()) return kExitNotDone;
-  window.show();
-  app.exec();
-  return window.result() == RunResult::Completed ? kExitCompleted : kExitNotDone;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "path_error.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -144,8 +146,12 @@ void copyFileSafely(const paths::DriveMap& drives, std::string_view from, std::s
 #else
   if (!fs::is_regular_file(source, ec)) fail(from, to, "the source is not a file");
   TemporaryFile temporary(folder / (stem + "tmp"));
-  if (!fs::copy_file(source, temporary.path(), fs::copy_options::overwrite_existing, ec) || ec)
-    fail(from, to, "cannot write a temporary copy: " + ec.message());
+  // The system's own copy, onto a temporary file a killed copy may have left: the
+  // compiler's std::filesystem::copy_file refuses every overwrite on Windows.
+  if (!CopyFileW(source.c_str(), temporary.path().c_str(), FALSE))
+    fail(from, to,
+         "cannot write a temporary copy: " +
+             std::error_code(static_cast<int>(GetLastError()), std::system_category()).message());
   if (!replace && fs::exists(target, ec)) fail(from, to, "the destination exists");
   fs::rename(temporary.path(), target, ec);  // MoveFileEx with MOVEFILE_REPLACE_EXISTING
   if (ec) fail(from, to, "cannot put the copy in place: " + ec.message());

@@ -73,6 +73,7 @@ std::string mapLocalDatabasePath(const DriveMap& drives, std::string_view databa
   return location.server.empty() ? mapped : location.server + ":" + mapped;
 }
 
+#ifndef _WIN32  // the POSIX drive mapping's folders
 namespace {
 
 // The drive map's folders that a database path with a drive letter needs: the folder
@@ -102,8 +103,13 @@ void checkDriveFolders(const DriveMap& drives, std::string_view windowsPath, cha
 }
 
 }  // namespace
+#endif
 
-std::string databaseFileOnThisMachine(const DriveMap& drives, std::string_view windowsPath) {
+std::string databaseFileOnThisMachine([[maybe_unused]] const DriveMap& drives, std::string_view windowsPath) {
+#ifdef _WIN32
+  // The drive letters are the system's own, and the engine takes Windows paths.
+  return std::string(windowsPath);
+#else
   if (auto letter = driveOf(windowsPath)) checkDriveFolders(drives, windowsPath, *letter);
   const std::filesystem::path mapped = drives.resolve(windowsPath);
   std::error_code ec;
@@ -118,6 +124,7 @@ std::string databaseFileOnThisMachine(const DriveMap& drives, std::string_view w
                                                   "real path has none" + advice);
   }
   return real.string();
+#endif
 }
 
 }  // namespace paths

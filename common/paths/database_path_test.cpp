@@ -69,6 +69,18 @@ TEST(DatabasePath, LocalMeansInProcessOrThisMachine) {
   for (const auto& c : cases) EXPECT_EQ(paths::isLocalDatabasePath(c.path), c.local) << c.path;
 }
 
+#ifdef _WIN32
+// The drive letters are the system's own: the client gets every path as written (a
+// drive path of this machine is not refused for its ':', as it is on POSIX, where the
+// engine reads it as host:path).
+TEST(DatabasePath, OnWindowsThePathGoesToTheClientAsWritten) {
+  for (const char* path : {"C:\\ZANTRO\\RVQ\\11590124.FDB", "localhost:C:\\ZANTRO\\RVQ\\11590124.FDB",
+                           "localhost/3050:c:\\zantro\\x.fdb", "server2:C:\\ZANTRO\\X.FDB", "x.fdb"})
+    EXPECT_EQ(paths::mapLocalDatabasePath(paths::DriveMap::fromEnvironment(), path), path);
+  EXPECT_EQ(paths::databaseFileOnThisMachine(paths::DriveMap::fromEnvironment(), "L:\\RVQ\\11590124.FDB"),
+            "L:\\RVQ\\11590124.FDB");
+}
+#else  // the POSIX drive mapping: drive folders that are symbolic links
 TEST(DatabasePath, MapsDriveLettersOfLocalDatabasesOnly) {
   paths::testing::TempTree tree;
   tree.file("drives/drive_c/Zantro/Rvq/11590124.fdb");
@@ -128,5 +140,7 @@ TEST(DatabasePath, DriveFoldersThatAreNotThereAreNamed) {
     }
   }
 }
+
+#endif
 
 }  // namespace

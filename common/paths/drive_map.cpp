@@ -18,6 +18,7 @@ namespace paths {
 namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+#ifndef _WIN32  // the POSIX drive mapping's helpers
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A path text taken apart: where it starts (the drive map's root, "/", or nothing for a
@@ -127,6 +128,8 @@ std::optional<std::string> windowsFormThroughLinks(const fs::path& root, const f
   }
   return best;
 }
+
+#endif
 
 }  // namespace
 

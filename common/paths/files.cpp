@@ -10,6 +10,10 @@
 #include "path_text.h"
 #include "text.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace paths {
@@ -138,10 +142,17 @@ void Files::copyFile(std::string_view from, std::string_view to, CopyMode mode) 
     bool missing = !fs::exists(source, ec);
     fail(action, to, target, missing ? "the source does not exist" : "the source is not a file");
   }
+#ifdef _WIN32
+  // The system's own copy: the compiler's std::filesystem::copy_file refuses every
+  // overwrite on Windows ("File exists"), taking any two files for the same one.
+  if (!CopyFileW(source.c_str(), target.c_str(), mode == CopyMode::FailIfExists))
+    fail(action, to, target, std::error_code(static_cast<int>(GetLastError()), std::system_category()).message());
+#else
   auto options = mode == CopyMode::Overwrite ? fs::copy_options::overwrite_existing
                                              : fs::copy_options::none;
   if (!fs::copy_file(source, target, options, ec) || ec)
     fail(action, to, target, ec ? ec.message() : "not copied");
+#endif
 }
 
 void Files::deleteFile(std::string_view path) const {

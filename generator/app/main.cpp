@@ -1,7 +1,5 @@
 // The generator program: the window the payroll product starts, or a run without a
 // window for scripts and tests.
-#include <QApplication>
-#include <QTimer>
 #include <cstdio>
 #include <iostream>
 
@@ -12,12 +10,12 @@
 #include "export_sim_files.h"
 #include "generation_run.h"
 #include "headless_ui.h"
-#include "main_window.h"
 #include "production_generators.h"
 #include "report_output.h"
 #include "run_context.h"
 #include "size_limit.h"
 #include "startup.h"
+#include "window_mode.h"
 
 namespace {
 
@@ -29,27 +27,13 @@ paths::DriveMap driveMap() {
   }
 }
 
-// Writes the report when one was asked for: false (with the reason on standard error)
-// when it could not be written.
-bool writeReport(const gen::CommandLine& cl, const gen::RunContext& ctx, gen::RunOutcome outcome,
-                 const text::Json& check = nullptr) {
-  if (cl.reportFile.empty()) return true;
-  try {
-    gen::writeReportFile(cl.reportFile, ctx.report, outcome, check);
-    return true;
-  } catch (const std::exception& e) {
-    std::cerr << "tovrane: " << e.what() << "\n";
-    return false;
-  }
-}
-
 int runHeadless(const gen::CommandLine& cl) {
   gen::HeadlessUi ui;
   gen::ProductionGenerators generators;
   gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
   ctx.replaceMonth = cl.replaceMonth;
   if (!gen::startUp(ctx, gen::StartUpFailure::Stop)) {
-    writeReport(cl, ctx, gen::RunOutcome::Stopped);
+    gen::writeAskedReport(cl.reportFile, ctx.report, gen::RunOutcome::Stopped);
     return 1;
   }
   gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
@@ -60,7 +44,7 @@ int runHeadless(const gen::CommandLine& cl) {
     std::cerr << (checked.result ? gen::check::summaryText(*checked.result) : checked.message + "\n");
     if (checked.result) check = gen::check::checkJson(*checked.result);
   }
-  const bool reported = writeReport(cl, ctx, outcome, check);
+  const bool reported = gen::writeAskedReport(cl.reportFile, ctx.report, outcome, check);
   return outcome == gen::RunOutcome::Completed && reported ? 0 : 1;
 }
 
@@ -103,19 +87,5 @@ int main(int argc, char** argv) {
     case gen::CommandLine::Mode::Window:
       break;
   }
-  QApplication app(argc, argv);
-  gen::ProductionGenerators generators;
-  gen::MainWindow window(gen::Arguments(cl.arguments), driveMap(), generators);
-  window.context().replaceMonth = cl.replaceMonth;
-  // TOVRANE_SCREENSHOT=PREFIX keeps pictures of the window for the documentation:
-  // PREFIX-before.png once started up, PREFIX-after.png when the run has finished.
-  const QString screenshot = QString::fromLocal8Bit(qgetenv("TOVRANE_SCREENSHOT"));
-  QObject::connect(&window, &gen::MainWindow::runFinished, [&](gen::RunOutcome outcome) {
-    writeReport(cl, window.context(), outcome);
-    if (!screenshot.isEmpty()) window.grab().save(screenshot + "-after.png");
-  });
-  if (!screenshot.isEmpty())
-    QTimer::singleShot(1000, &window, [&] { window.grab().save(screenshot + "-before.png"); });
-  window.show();
-  return app.exec();
+  return gen::runWindow(cl, driveMap(), argc, argv);
 }

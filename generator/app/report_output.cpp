@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 
 #include "json_text.h"
@@ -73,6 +74,17 @@ void writeReportFile(const std::string& file, const RunReport& report, RunOutcom
   out << reportJson(report, outcome, check);
   out.close();
   if (!out) throw std::runtime_error("não foi possível gravar o relatório / cannot write the report: " + file);
+}
+
+bool writeAskedReport(const std::string& file, const RunReport& report, RunOutcome outcome, const text::Json& check) {
+  if (file.empty()) return true;
+  try {
+    writeReportFile(file, report, outcome, check);
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << "tovrane: " << e.what() << "\n";
+    return false;
+  }
 }
 
 }  // namespace gen

@@ -21,4 +21,9 @@ std::string reportJson(const RunReport& report, RunOutcome outcome, const text::
 void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome,
                      const text::Json& check = nullptr);
 
+// The report of --report FILE, when one was asked for (file not empty): false, with the
+// reason on standard error, when it could not be written. Shared by every front end.
+bool writeAskedReport(const std::string& file, const RunReport& report, RunOutcome outcome,
+                      const text::Json& check = nullptr);
+
 }  // namespace gen

@@ -33,17 +33,18 @@ std::string checkKey(CheckId check) {
 }
 
 long CheckResult::problems(CheckId check) const {
-  return std::count_if(findings.begin(), findings.end(),
-                       [&](const Finding& f) { return f.check == check && !f.information; });
+  return static_cast<long>(std::count_if(findings.begin(), findings.end(),
+                                         [&](const Finding& f) { return f.check == check && !f.information; }));
 }
 
 long CheckResult::information(CheckId check) const {
-  return std::count_if(findings.begin(), findings.end(),
-                       [&](const Finding& f) { return f.check == check && f.information; });
+  return static_cast<long>(std::count_if(findings.begin(), findings.end(),
+                                         [&](const Finding& f) { return f.check == check && f.information; }));
 }
 
 long CheckResult::problems() const {
-  return std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return !f.information; });
+  return static_cast<long>(
+      std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return !f.information; }));
 }
 
 std::string summaryText(const CheckResult& result) {

@@ -12,7 +12,11 @@ namespace {
 std::string now() {
   std::time_t t = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &t);  // the same, with Windows' order of arguments
+#else
   localtime_r(&t, &local);
+#endif
   char buf[32];
   std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M", &local);
   return buf;

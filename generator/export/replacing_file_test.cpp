@@ -6,17 +6,14 @@
 #include <iterator>
 
 #include "path_error.h"
-#include "test_database.h"
+#include "temp_tree_for_tests.h"
 
 namespace fs = std::filesystem;
 using gen::sim_export::ReplacingFile;
 
 namespace {
 
-std::string contentOf(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using paths::testing::contentOf;
 
 void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
@@ -27,8 +24,8 @@ std::size_t entries(const fs::path& folder) {
 }  // namespace
 
 TEST(ReplacingFile, OldFileStaysUntilTheNewOneIsComplete) {
-  db::testing::TempFolder tmp;
-  const fs::path target = tmp.path() / "AP202401.CPF";
+  paths::testing::TempTree tmp;
+  const fs::path target = tmp.root() / "AP202401.CPF";
   put(target, "old content that is longer than the new one\r\n");
   {
     ReplacingFile file(target, "X:\\AP202401.CPF");
@@ -39,12 +36,12 @@ TEST(ReplacingFile, OldFileStaysUntilTheNewOneIsComplete) {
     file.commit();
   }
   EXPECT_EQ(contentOf(target), "new\r\nmore\r\n");
-  EXPECT_EQ(entries(tmp.path()), 1u) << "the temporary file is gone";
+  EXPECT_EQ(entries(tmp.root()), 1u) << "the temporary file is gone";
 }
 
 TEST(ReplacingFile, AbandonedOrFailedWritesLeaveTheOldFileAndNoTemporary) {
-  db::testing::TempFolder tmp;
-  const fs::path target = tmp.path() / "IR202401.CPF";
+  paths::testing::TempTree tmp;
+  const fs::path target = tmp.root() / "IR202401.CPF";
   put(target, "old\r\n");
   {
     ReplacingFile file(target, "IR202401.CPF");
@@ -52,33 +49,46 @@ TEST(ReplacingFile, AbandonedOrFailedWritesLeaveTheOldFileAndNoTemporary) {
     // An error elsewhere unwinds before commit.
   }
   EXPECT_EQ(contentOf(target), "old\r\n");
-  EXPECT_EQ(entries(tmp.path()), 1u);
+  EXPECT_EQ(entries(tmp.root()), 1u);
 
-  // The folder disappears while the file is written: the move fails with the
-  // system's reason, and no file appears in its place.
-  const fs::path folder = tmp.path() / "out";
+  // The move fails: the system's reason, with the path as written, and no file in the
+  // target's place.
+  const fs::path folder = tmp.root() / "out";
   fs::create_directory(folder);
   ReplacingFile file(folder / "AF202401.CPF", "out/AF202401.CPF");
   file.write("line\r\n");
+#ifdef _WIN32
+  // Windows does not let a folder go while a file in it is open (a POSIX system does):
+  // the folder and the half-written file stay. Here a folder in the target's place
+  // makes the move fail.
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  EXPECT_TRUE(ec) << "a folder holding an open file was removed";
+  EXPECT_TRUE(fs::exists(file.temporaryPath()));
+  fs::create_directory(folder / "AF202401.CPF");
+#else
+  // The folder disappears while the file is written.
   fs::remove_all(folder);
+#endif
   try {
     file.commit();
-    FAIL() << "commit into a removed folder succeeded";
+    FAIL() << "commit that could not move the file succeeded";
   } catch (const paths::PathError& e) {
     EXPECT_EQ(e.path(), "out/AF202401.CPF");
     EXPECT_NE(std::string(e.what()).find("out/AF202401.CPF"), std::string::npos) << e.what();
   }
-  EXPECT_FALSE(fs::exists(folder / "AF202401.CPF"));
+  EXPECT_FALSE(fs::is_regular_file(folder / "AF202401.CPF"));
+  EXPECT_FALSE(fs::exists(file.temporaryPath())) << "the temporary file is left behind";
 }
 
 TEST(ReplacingFile, MissingFolderIsAnErrorNamingThePath) {
-  db::testing::TempFolder tmp;
+  paths::testing::TempTree tmp;
   try {
-    ReplacingFile file(tmp.path() / "nowhere" / "AP202401.CPF", "C:\\nowhere\\AP202401.CPF");
+    ReplacingFile file(tmp.root() / "nowhere" / "AP202401.CPF", "C:\\nowhere\\AP202401.CPF");
     FAIL() << "created a file in a missing folder";
   } catch (const paths::PathError& e) {
     EXPECT_NE(std::string(e.what()).find("C:\\nowhere\\AP202401.CPF"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
   }
-  EXPECT_FALSE(fs::exists(tmp.path() / "nowhere"));
+  EXPECT_FALSE(fs::exists(tmp.root() / "nowhere"));
 }
