@@ -1,11 +1,12 @@
 #include "report_output.h"
 
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
 #include "json_text.h"
+#include "replacing_file.h"
 #include "text.h"
 
 namespace gen {
@@ -70,10 +71,15 @@ std::string reportJson(const RunReport& report, RunOutcome outcome, const text::
 
 void writeReportFile(const std::string& file, const RunReport& report, RunOutcome outcome,
                      const text::Json& check) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << reportJson(report, outcome, check);
-  out.close();
-  if (!out) throw std::runtime_error("não foi possível gravar o relatório / cannot write the report: " + file);
+  // Written whole or not at all: a report cut by a full disk would be read as a run's.
+  try {
+    sim_export::ReplacingFile out(std::filesystem::path(file), file);
+    out.write(reportJson(report, outcome, check));
+    out.commit();
+  } catch (const std::exception& e) {
+    throw std::runtime_error("não foi possível gravar o relatório / cannot write the report: " + file + " (" +
+                             e.what() + ")");
+  }
 }
 
 bool writeAskedReport(const std::string& file, const RunReport& report, RunOutcome outcome, const text::Json& check) {
