@@ -29,6 +29,7 @@ void generateAgents(RunContext& ctx, const std::string& /*year*/, const std::str
     ctx.simApParses.push_back(keyEntry(key, agent.matricula.get()));
     writeTermination(ctx, key, agent.matricula.get());
   } while (agents.next());
+  ctx.heldInserts().flush();  // the step's rows are counted when it ends
 
   runBenefitStep(ctx);
   if (ctx.args().accountingLink() == "1") writeManagerRows(ctx);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "error.h"
+#include "held_inserts.h"
 #include "run_context.h"
 
 namespace gen {
@@ -37,16 +38,20 @@ bool insertSimapRow(RunContext& ctx, const SimapValues& values, const std::strin
       names[i] = i == 0 ? std::string("PARAM") : "PAR" + std::string(kSimapColumns[i]);
     return names;
   }();
-  db::Statement& insert = ctx.simStatement(simapInsertSql());
-  insert.clearParameters();
+  static const HeldInsert insert{"SIMAP", simapInsertSql(), std::nullopt};
+  HeldRow row;
+  row.insert = &insert;
+  row.subject = subject;
+  row.values.reserve(kSimapColumnCount);
   try {
     for (std::size_t i = 0; i < kSimapColumnCount; ++i)
-      if (values[i]) insert.setText(parameterNames[i], *values[i]);
+      if (values[i]) row.setText(parameterNames[i], *values[i]);
   } catch (const db::Error& e) {  // a value the layer cannot pass
     reportUnwrittenRow(ctx, "SIMAP", subject, e);
     return false;
   }
-  return tryInsert(ctx, insert, "SIMAP", subject);
+  ctx.heldInserts().hold(std::move(row));
+  return true;
 }
 
 }  // namespace gen

@@ -34,10 +34,12 @@ using SimapValues = std::array<std::optional<std::string>, kSimapColumnCount>;
 // The insert statement (parameter PARAM for AM, PAR + the column's name for the others).
 const std::string& simapInsertSql();
 
-// Writes one row through the run's prepared insert, every value as text and every
-// column without a value NULL (nothing is kept from an earlier row). True when the
-// row was stored; a refusal is dropped without a message and counted in the run's
-// report under "SIMAP" with subject.
+// One row for the run's insert, every value as text and every column without a value
+// NULL (nothing is kept from an earlier row), held back and sent with others
+// (held_inserts.h): its outcome reaches the run's report under "SIMAP" with subject
+// when it is sent, at the latest before anything reads SIMAP. A refusal is dropped
+// without a message and counted. False when a value could not even be passed (counted
+// the same way at once).
 bool insertSimapRow(RunContext& ctx, const SimapValues& values, const std::string& subject);
 
 }  // namespace gen

@@ -211,8 +211,21 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
       }
     }
   }
+  if (unpreparable_.count(signature)) return std::nullopt;
   db::Statement*& st = blocks_[signature];
-  if (!st) st = &ctx_.simStatement(blockText(rows, from, count, values));
+  if (!st) {
+    try {
+      st = &ctx_.simStatement(blockText(rows, from, count, values));
+    } catch (const db::MachineFailure&) {
+      throw;  // the machine's or the connection's failure: the run stops
+    } catch (const db::Error&) {
+      // A block the database will not take (its text or its message too long): these
+      // rows, and any of the same shape, go on their own.
+      blocks_.erase(signature);
+      unpreparable_.insert(signature);
+      return std::nullopt;
+    }
+  }
 
   std::string outcome;
   try {

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -136,6 +137,7 @@ class HeldInserts {
   std::map<std::string, std::vector<Queued>> queues_;  // by table
   std::map<const HeldInsert*, Shape> shapes_;
   std::map<std::string, db::Statement*> blocks_;  // prepared blocks (the run's statements) by signature
+  std::set<std::string> unpreparable_;            // signatures the database would not prepare
 };
 
 }  // namespace gen
