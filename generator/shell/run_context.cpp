@@ -66,6 +66,10 @@ void RunContext::connect() {
   sim_->onLockWait(lockWaitHandler());
   // Held rows reach the database before any statement that could see their table.
   sim_->setBeforeUse([this](const std::vector<std::string>& words) { held_.flushIfNamed(words); });
+  // Rows are held to save round trips to a server; an engine in this process has none
+  // to save and runs single inserts faster than blocks.
+  const bool throughServer = !paths::splitServerPrefix(p.database).server.empty();
+  held_.setRowsPerBatch(throughServer ? HeldInserts::kDefaultRowsPerBatch : 1);
 }
 
 db::LockWaitHandler RunContext::lockWaitHandler() {
