@@ -323,16 +323,12 @@ void HeldInserts::sendOne(const Queued& q) {
   const HeldInsert& insert = *q.row.insert;
   db::Statement& st = ctx_.simStatement(insert.sql);
   setAll(st, q.row);
-  auto byKey = [&] {
-    auto it = ctx_.report.counts().find(insert.table);
-    return it == ctx_.report.counts().end() ? 0L : it->second.refusedByKey;
-  };
-  const long before = byKey();
-  if (tryInsert(ctx_, st, insert.table, q.row.subject, q.place)) {
+  const InsertOutcome outcome = insertCounted(ctx_, st, insert.table, q.row.subject, q.place);
+  if (outcome == InsertOutcome::Written) {
     if (q.row.onWritten) q.row.onWritten();
     return;
   }
-  if (!insert.summing || byKey() == before) return;
+  if (!insert.summing || outcome != InsertOutcome::RefusedByKey) return;
   if (q.row.sumOnKeyIfRefused ? q.row.sumOnKeyIfRefused() : q.row.sumOnKey) sumIntoStoredRow(q);
 }
 

@@ -136,8 +136,8 @@ void RunContext::rollbackAll() noexcept {
   }
 }
 
-bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject,
-               long place) {
+InsertOutcome insertCounted(RunContext& ctx, db::Statement& statement, const std::string& table,
+                            const std::string& subject, long place) {
   try {
     statement.execute();
   } catch (const db::MachineFailure&) {
@@ -148,10 +148,10 @@ bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& tab
     ctx.report.refusedAt(place ? place : ctx.report.nextPlace(), table, byKey, subject, e.what(),
                          byKey ? std::string()
                                : explainRefusal(ctx.simCatalogue, ctx.sim(), table, statement.boundParameters(), e));
-    return false;
+    return byKey ? InsertOutcome::RefusedByKey : InsertOutcome::Refused;
   }
   ctx.report.written(table);
-  return true;
+  return InsertOutcome::Written;
 }
 
 void reportUnwrittenRow(RunContext& ctx, const std::string& table, const std::string& subject,

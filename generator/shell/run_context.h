@@ -161,13 +161,21 @@ class RunContext {
   HeldInserts held_{*this};
 };
 
+enum class InsertOutcome { Written, RefusedByKey, Refused };
+
 // Runs an insert (or any single-row write) whose refusal the rules drop without a
-// message: true when the row was stored. Either way the run's report counts it:
-// written, refused by a key, or refused for another reason with subject and the
-// database's message. Errors that are not the database's propagate. place: the row's
-// place in the report's order when it was taken earlier (a held row), 0 for now.
-bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject,
-               long place = 0);
+// message, and says how it went. Either way the run's report counts it: written,
+// refused by a key, or refused for another reason with subject and the database's
+// message. Errors that are not the database's propagate. place: the row's place in
+// the report's order when it was taken earlier (a held row), 0 for now.
+InsertOutcome insertCounted(RunContext& ctx, db::Statement& statement, const std::string& table,
+                            const std::string& subject, long place = 0);
+
+// insertCounted for callers that only ask whether the row was stored.
+inline bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table,
+                      const std::string& subject) {
+  return insertCounted(ctx, statement, table, subject) == InsertOutcome::Written;
+}
 
 // Counts a row of table that was not written because making its values failed (a
 // look-up, a value that is not a number or a date): kept in the run's report with the
