@@ -53,15 +53,17 @@ std::string civilStatus(const std::string& estCivil) {
   return value;
 }
 
-SimapValues agentRowValues(RunContext& ctx, const AgentRecord& a, const AgentKey& key, const PositionCodes& position,
-                           const std::string& weeklyHours) {
+SimapValues agentRowValues(RunContext& ctx, const Terminations& terminations, const AgentRecord& a, const AgentKey& key,
+                           const PositionCodes& position, const std::string& weeklyHours) {
   const bool courtPis = text::trim(a.tribunal.get()) == "S";
   const bool foreigner = a.estrangeiro.get() == "T";
   std::string group = position.group;
-  if (groupTurnsOnTermination(group) && hasTermination(ctx, a.matricula.get())) group = "56";
+  if (groupTurnsOnTermination(group) && terminations.any(ctx, a.matricula.get())) group = "56";
 
   SimapValues v;
-  auto set = [&v](std::string_view column, std::optional<std::string> value) { v[simapColumn(column)] = std::move(value); };
+  auto set = [&v](std::string_view column, std::optional<std::string> value) {
+    v[simapColumn(column)] = std::move(value);
+  };
   set("AM", key.am);
   set("TPDOCUMENT", "951");
   set("CDTCMCE", key.cdtcmce);
@@ -92,7 +94,9 @@ SimapValues agentRowValues(RunContext& ctx, const AgentRecord& a, const AgentKey
   set("SGORGEXAGE", text::trim(a.orgaoIdent.get()));
   set("TITELEIAGE", foreigner ? std::string("99999999999999") : text::trim(a.titEleitor.get()) + " ");
   set("STCIVILAGE", civilStatus(a.estCivil.get()));
-  set("GRINSTRAGE", a.grInstr.get() == "A" || a.grInstr.get() == "B" || a.grInstr.get() == "C" ? std::string("9") : text::trim(a.grInstr.get()));
+  set("GRINSTRAGE", a.grInstr.get() == "A" || a.grInstr.get() == "B" || a.grInstr.get() == "C"
+                        ? std::string("9")
+                        : text::trim(a.grInstr.get()));
   set("SEXOAGENTE", text::trim(a.sexo.get()));
   set("NOMEAGENTE", cleanName(a.nome.get()).substr(0, 40));
   set("NOMEMAE", cleanName(a.nomeMae.get()));
@@ -108,12 +112,12 @@ SimapValues agentRowValues(RunContext& ctx, const AgentRecord& a, const AgentKey
 
 }  // namespace
 
-bool writeAgentRow(RunContext& ctx, const AgentRecord& agent, const AgentKey& key, const PositionCodes& position,
-                   const std::string& weeklyHours) {
+bool writeAgentRow(RunContext& ctx, const Terminations& terminations, const AgentRecord& agent, const AgentKey& key,
+                   const PositionCodes& position, const std::string& weeklyHours) {
   const std::string subject = "MATRICULA " + agent.matricula.get() + " CPF " + agent.cpf.get();
   SimapValues values;
   try {
-    values = agentRowValues(ctx, agent, key, position, weeklyHours);
+    values = agentRowValues(ctx, terminations, agent, key, position, weeklyHours);
   } catch (const RunStopped&) {
     throw;
   } catch (const db::MachineFailure&) {

@@ -18,6 +18,7 @@ void generateAgents(RunContext& ctx, const std::string& /*year*/, const std::str
   ctx.simApParses.clear();
   AgentSource agents = AgentSource::open(ctx, suffix);
   ctx.gaugeAP.start(countAgents(ctx, suffix));
+  const Terminations terminations(ctx);
   do {
     ctx.ui().processEvents();
     ctx.gaugeAP.advance();
@@ -25,9 +26,9 @@ void generateAgents(RunContext& ctx, const std::string& /*year*/, const std::str
     const AgentKey key = agentKey(ctx, agent, suffix);
     const PositionCodes position = positionCodes(ctx, agent);
     const std::string hours = weeklyHours(ctx, agent);
-    writeAgentRow(ctx, agent, key, position, hours);
+    writeAgentRow(ctx, terminations, agent, key, position, hours);
     ctx.simApParses.push_back(keyEntry(key, agent.matricula.get()));
-    writeTermination(ctx, key, agent.matricula.get());
+    terminations.writeRow(ctx, key, agent.matricula.get());
   } while (agents.next());
   ctx.heldInserts().flush();  // the step's rows are counted when it ends
 

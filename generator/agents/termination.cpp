@@ -1,5 +1,6 @@
 #include "termination.h"
 
+#include <exception>
 #include <optional>
 
 #include "error.h"
@@ -32,7 +33,31 @@ void setDate(db::Statement& st, const char* name, const std::optional<db::DateTi
 
 }  // namespace
 
-bool hasTermination(RunContext& ctx, const std::string& matricula) {
+Terminations::Terminations(RunContext& ctx)
+    : anyPeriod_(RegistrationSet::read(ctx.payroll(), "RVQ017", "MATRICULA",
+                                       "SELECT MATRICULA FROM RVQ017 WHERE CODFOL = '22'")),
+      ofMonth_(RegistrationSet::read(ctx.payroll(), "RVQ017", "MATRICULA",
+                                     "SELECT MATRICULA FROM RVQ017 WHERE CODFOL = '22' AND ANOREF = :ANOREF AND "
+                                     "MESREF = :MESREF",
+                                     [&ctx](db::Statement& st) {
+                                       st.setText("ANOREF", ctx.args().compYear());
+                                       st.setText("MESREF", ctx.args().compMonth());
+                                     })) {
+  // A look-up the database refuses fails for each agent it is asked for: left to it.
+  try {
+    ctx.payrollStatement(kHasTermination);
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
+  } catch (const std::exception&) {
+    anyPeriod_ = RegistrationSet();
+  }
+  // Prepared now: a movement query the database refuses stops the run even in a month
+  // where no agent has a movement to read.
+  ctx.payrollStatement(kMovementQuery);
+}
+
+bool Terminations::any(RunContext& ctx, const std::string& matricula) const {
+  if (const auto found = anyPeriod_.contains(matricula)) return *found;
   db::Statement& query = ctx.payrollStatement(kHasTermination);
   query.setText("MATRICULA", matricula);
   const bool found = query.openFirst();
@@ -40,7 +65,8 @@ bool hasTermination(RunContext& ctx, const std::string& matricula) {
   return found;
 }
 
-void writeTermination(RunContext& ctx, const AgentKey& key, const std::string& matricula) {
+void Terminations::writeRow(RunContext& ctx, const AgentKey& key, const std::string& matricula) const {
+  if (ofMonth_.contains(matricula) == false) return;  // the movement query would select no row
   db::Statement& movement = ctx.payrollStatement(kMovementQuery);
   movement.setText("MATRICULA", matricula);
   movement.setText("ANOREF", ctx.args().compYear());

@@ -50,24 +50,13 @@ void MonthLeaves::loadLeaves(RunContext& ctx, const db::DateTime& firstDay, cons
 }
 
 void MonthLeaves::loadTerminations(RunContext& ctx, const std::string& year, const std::string& month) {
-  terminationsLoaded_ = false;
-  terminations_.clear();
-  const auto rule = registrationRule(ctx);
-  if (!rule) return;
-  registration_ = *rule;
-  try {
-    db::Statement st(ctx.payroll(),
-                     "SELECT MATRICULA FROM RVQ017 WHERE (CODFOL = '22') AND (ANOREF =:ANOREF) AND (MESREF =:MESREF)");
-    st.setText("ANOREF", year);
-    st.setText("MESREF", month);
-    for (st.open(); st.next();)
-      if (!st.isNull(0)) terminations_.emplace(withoutTrailingBlanks(st.asText(0)));
-    terminationsLoaded_ = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
-    terminations_.clear();
-  }
+  terminations_ = RegistrationSet::read(
+      ctx.payroll(), "RVQ017", "MATRICULA",
+      "SELECT MATRICULA FROM RVQ017 WHERE (CODFOL = '22') AND (ANOREF =:ANOREF) AND (MESREF =:MESREF)",
+      [&](db::Statement& st) {
+        st.setText("ANOREF", year);
+        st.setText("MESREF", month);
+      });
 }
 
 std::optional<std::string> MonthLeaves::latestLeaveCode(const std::string& registration, bool onlyCode14) const {
@@ -90,8 +79,7 @@ std::optional<std::string> MonthLeaves::latestLeaveCode(const std::string& regis
 }
 
 std::optional<bool> MonthLeaves::hasTermination(const std::string& registration) const {
-  if (!terminationsLoaded_ || !takesAsIs(registration_, registration)) return std::nullopt;
-  return terminations_.count(std::string(withoutTrailingBlanks(registration))) != 0;
+  return terminations_.contains(registration);
 }
 
 }  // namespace gen

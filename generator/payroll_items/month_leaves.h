@@ -5,12 +5,12 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "column_rules.h"
 #include "datetime.h"
+#include "registration_set.h"
 
 namespace gen {
 
@@ -45,10 +45,10 @@ class MonthLeaves {
   // The rule of RVQ017.MATRICULA; std::nullopt when it cannot be read.
   static std::optional<ColumnRule> registrationRule(RunContext& ctx);
 
-  bool leavesLoaded_ = false, terminationsLoaded_ = false;
+  bool leavesLoaded_ = false;
   ColumnRule registration_;
   std::map<std::string, std::vector<Leave>> leaves_;  // by registration without trailing blanks
-  std::set<std::string> terminations_;
+  RegistrationSet terminations_;
 };
 
 }  // namespace gen

@@ -154,6 +154,8 @@ bool PayrollCall::hasTermination(const std::string& registration) {
 }
 
 double PayrollCall::gestanteValue(const std::string& registration, const std::string& code) {
+  if (!gestanteAmounts_) gestanteAmounts_ = GestanteAmounts::read(ctx.payroll(), args.payrollSuffix, args.year);
+  if (const auto amount = gestanteAmounts_->amount(registration, code)) return *amount;
   db::Statement& st = ctx.payrollStatement(
       "select valor from TB_GESTANTE WHERE matricula = :MATRICULA and evento = :EVENTO and  tpfolha = :TPFOLHA "
       "and ano = :ANO");

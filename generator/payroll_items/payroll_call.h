@@ -13,6 +13,7 @@
 #include "concession_keys.h"
 #include "datetime.h"
 #include "event_list.h"
+#include "gestante_amounts.h"
 #include "individual_acts.h"
 #include "month_leaves.h"
 #include "run_context.h"
@@ -99,6 +100,8 @@ class PayrollCall {
   // The month's leaves and terminations, read at the first look-up of either.
   std::optional<MonthLeaves> monthLeaves_;
   const MonthLeaves& monthLeaves();
+  // The payroll's TB_GESTANTE amounts of the year, read at the first look-up.
+  std::optional<GestanteAmounts> gestanteAmounts_;
 };
 
 }  // namespace gen

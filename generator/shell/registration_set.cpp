@@ -1,0 +1,36 @@
+#include "registration_set.h"
+
+#include <exception>
+
+#include "error.h"
+#include "statement.h"
+
+namespace gen {
+
+RegistrationSet RegistrationSet::read(db::Connection& connection, const std::string& table, const std::string& column,
+                                      const std::string& sql, const std::function<void(db::Statement&)>& bind) {
+  RegistrationSet set;
+  try {
+    const auto columns = readColumnRules(connection, table);
+    const auto rule = columns.find(column);
+    if (rule == columns.end()) return set;
+    set.rule_ = rule->second;
+    db::Statement st(connection, sql);
+    if (bind) bind(st);
+    for (st.open(); st.next();)
+      if (!st.isNull(0)) set.registrations_.emplace(withoutTrailingBlanks(st.asText(0)));
+    set.read_ = true;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
+  } catch (const std::exception&) {
+    set = RegistrationSet();
+  }
+  return set;
+}
+
+std::optional<bool> RegistrationSet::contains(const std::string& registration) const {
+  if (!read_ || !takesAsIs(rule_, registration)) return std::nullopt;
+  return registrations_.count(withoutTrailingBlanks(registration)) != 0;
+}
+
+}  // namespace gen
