@@ -1,6 +1,8 @@
 #include "held_inserts.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include <ibase.h>
@@ -152,15 +154,19 @@ HeldInserts::Shape& HeldInserts::shapeOf(const HeldInsert& insert) {
     shape.names.push_back("SUM_");  // whether a key refusal sums, per row
   }
   shape.longest.assign(shape.names.size(), 0);
+  shape.sameSoFar.assign(shape.names.size(), true);
+  for (std::size_t k = 0; k < shape.names.size(); ++k)
+    if (shape.names[k] == "SUM_" && insert.summing) shape.sameSoFar[k] = false;
   return shapes_.emplace(&insert, std::move(shape)).first->second;
 }
 
 namespace {
 
-// Positional text with each "?" given back its name, prefixed.
-std::string withNames(const std::string& positional, const std::vector<std::string>& names, const std::string& prefix) {
+// Positional text with each "?" given back its name as the block names it.
+std::string withNames(const std::string& positional, const std::vector<std::string>& names,
+                      const std::function<std::string(const std::string&)>& blockName) {
   std::string out;
-  out.reserve(positional.size() + names.size() * (prefix.size() + 16));
+  out.reserve(positional.size() + names.size() * 24);
   std::size_t next = 0;
   for (char c : positional) {
     if (c != '?') {
@@ -168,10 +174,20 @@ std::string withNames(const std::string& positional, const std::vector<std::stri
       continue;
     }
     if (next >= names.size()) throw std::logic_error("held insert with a literal '?': " + positional);
-    out += ':' + prefix + names[next++];
+    out += ':' + blockName(names[next++]);
   }
   return out;
 }
+
+// Whether two rows hold the same value: same kind, same text or number (bit for bit).
+bool sameValue(const HeldRow::Value* a, const HeldRow::Value* b) {
+  if (!a || !b) return a == b;
+  if (a->index() != b->index()) return false;
+  if (const auto* d = std::get_if<double>(a)) return std::memcmp(d, &std::get<double>(*b), sizeof *d) == 0;
+  return *a == *b;
+}
+
+const std::string kSharedPrefix = "S_";
 
 enum TypeCode : char { kText = 'T', kDouble = 'D', kInteger = 'I' };
 
@@ -211,11 +227,30 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
       }
     }
   }
+  // A value the same in every row goes once per block, when the rows share one insert
+  // and that value has been the same in every block of the insert so far (a value that
+  // once differed goes per row from then on, so that the blocks' shapes stay few).
+  const HeldInsert* insert = rows[from].row.insert;
+  std::vector<bool> shared;
+  for (std::size_t r = 1; r < count && insert; ++r)
+    if (rows[from + r].row.insert != insert) insert = nullptr;
+  if (insert) {
+    Shape& shape = shapeOf(*insert);
+    shared.assign(shape.names.size(), false);
+    for (std::size_t k = 0; k < shape.names.size(); ++k) {
+      if (!shape.sameSoFar[k]) continue;
+      for (std::size_t r = 1; r < count && shape.sameSoFar[k]; ++r)
+        shape.sameSoFar[k] = sameValue(values[r][k], values[0][k]);
+      shared[k] = shape.sameSoFar[k];
+    }
+  }
+  signature.push_back('S');
+  for (bool once : shared) signature.push_back(once ? '1' : '0');
   if (unpreparable_.count(signature)) return std::nullopt;
   db::Statement*& st = blocks_[signature];
   if (!st) {
     try {
-      st = &ctx_.simStatement(blockText(rows, from, count, values));
+      st = &ctx_.simStatement(blockText(rows, from, count, values, shared));
     } catch (const db::MachineFailure&) {
       throw;  // the machine's or the connection's failure: the run stops
     } catch (const db::Error&) {
@@ -240,10 +275,13 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
         shape.blockNames.push_back(std::move(names));
       }
       for (std::size_t k = 0; k < shape.names.size(); ++k) {
+        const bool once = k < shared.size() && shared[k];
+        if (once && r > 0) continue;
+        const std::string& name = once ? kSharedPrefix + shape.names[k] : shape.blockNames[r][k];
         if (shape.names[k] == "SUM_" && row.insert->summing)
-          st->setInteger(shape.blockNames[r][k], row.sumOnKey ? 1 : 0);
+          st->setInteger(name, row.sumOnKey ? 1 : 0);
         else if (values[r][k])
-          setValue(*st, shape.blockNames[r][k], *values[r][k]);
+          setValue(*st, name, *values[r][k]);
       }
     }
     // The block's one row; reading on to its end lets it finish.
@@ -275,7 +313,8 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
 }
 
 std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t from, std::size_t count,
-                                   const std::vector<std::vector<const HeldRow::Value*>>& values) {
+                                   const std::vector<std::vector<const HeldRow::Value*>>& values,
+                                   const std::vector<bool>& shared) {
   // One section per row: the insert, then its outcome letter: W written, K refused by
   // the key, S refused by the key and summed. Any other refusal ends the block there.
   std::string inputs, body;
@@ -283,7 +322,13 @@ std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t 
     const HeldInsert& insert = *rows[from + r].row.insert;
     const Shape& shape = shapeOf(insert);
     const std::string prefix = "R" + std::to_string(r) + "_";
+    const auto blockName = [&](const std::string& name) {
+      const auto k = static_cast<std::size_t>(std::find(shape.names.begin(), shape.names.end(), name) -
+                                              shape.names.begin());
+      return (k < shared.size() && shared[k] ? kSharedPrefix : prefix) + name;
+    };
     for (std::size_t k = 0; k < shape.names.size(); ++k) {
+      if (k < shared.size() && shared[k] && r > 0) continue;  // declared with the first row
       const HeldRow::Value* v = values[r][k];
       std::string type;
       if (shape.names[k] == "SUM_" && insert.summing)
@@ -294,19 +339,19 @@ std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t 
         type = "INTEGER";
       else
         type = "VARCHAR(" + std::to_string(roundedLength(shape.longest[k])) + ") CHARACTER SET NONE";
-      const std::string param = prefix + shape.names[k];
+      const std::string param = blockName(shape.names[k]);
       inputs += (inputs.empty() ? "" : ",\n") + param + " " + type + " = :" + param;
     }
     // One handler: a block runs every WHEN that matches an error in turn, so a WHEN ANY
     // beside the key's handler would end the block after every key refusal.
-    body += "  BEGIN\n    " + withNames(shape.insertPositional, shape.insertNames, prefix) +
+    body += "  BEGIN\n    " + withNames(shape.insertPositional, shape.insertNames, blockName) +
             ";\n    OUTCOME = OUTCOME || 'W';\n    WHEN ANY DO\n      IF (GDSCODE IN (" + kKeyCodes + ")) THEN\n";
     if (insert.summing) {
       const SummingRule& rule = *insert.summing;
-      body += "      BEGIN\n        IF (:" + prefix + "SUM_ = 1) THEN\n        BEGIN\n          UPDATE " + insert.table +
-              " SET " + rule.valueColumn + " = COALESCE(" + rule.valueColumn + ", 0) + :" + prefix +
-              text::asciiUpper(rule.amountParameter) + " WHERE " +
-              withNames(shape.keyPositional, shape.keyNames, prefix) +
+      body += "      BEGIN\n        IF (:" + blockName("SUM_") + " = 1) THEN\n        BEGIN\n          UPDATE " +
+              insert.table + " SET " + rule.valueColumn + " = COALESCE(" + rule.valueColumn + ", 0) + :" +
+              blockName(text::asciiUpper(rule.amountParameter)) + " WHERE " +
+              withNames(shape.keyPositional, shape.keyNames, blockName) +
               ";\n          IF (ROW_COUNT > 0) THEN OUTCOME = OUTCOME || 'S'; ELSE OUTCOME = OUTCOME || 'K';\n"
               "        END\n        ELSE OUTCOME = OUTCOME || 'K';\n      END\n";
     } else {

@@ -122,13 +122,15 @@ class HeldInserts {
   struct Shape {
     std::vector<std::string> names;
     std::vector<std::size_t> longest;
+    std::vector<bool> sameSoFar;  // the same in every row of every block so far: sent once per block
     std::string insertPositional, keyPositional;
     std::vector<std::string> insertNames, keyNames;  // one per position
     std::vector<std::vector<std::string>> blockNames;  // by row: "R<row>_" + name
   };
   Shape& shapeOf(const HeldInsert& insert);
+  // shared: by name, whether the block takes the value once for every row (empty: none).
   std::string blockText(const std::vector<Queued>& rows, std::size_t from, std::size_t count,
-                        const std::vector<std::vector<const HeldRow::Value*>>& values);
+                        const std::vector<std::vector<const HeldRow::Value*>>& values, const std::vector<bool>& shared);
 
   RunContext& ctx_;
   int rowsPerBatch_ = kDefaultRowsPerBatch;
