@@ -7,8 +7,8 @@ set xlabel 'agents'
 set grid
 set key below
 set yrange [0:*]
-set xtics (1000, 10000)
-set xrange [625.0:16000.0]
+set xtics (1000, 10000, 50000)
+set xrange [625.0:80000.0]
 set title 'time per agent (ms)'
 plot 'bench-embedded.dat' using 1:2 with linespoints lw 2 lc rgb '#1f77b4' pt 7 title 'embedded: generation', '' using 1:3 with linespoints lw 1 dt 2 lc rgb '#1f77b4' pt 6 title 'embedded: write limit', 'bench-server.dat' using 1:2 with linespoints lw 2 lc rgb '#d62728' pt 7 title 'server: generation', '' using 1:3 with linespoints lw 1 dt 2 lc rgb '#d62728' pt 6 title 'server: write limit', 'bench-relay.dat' using 1:2 with linespoints lw 2 lc rgb '#2ca02c' pt 7 title 'relay: generation', '' using 1:3 with linespoints lw 1 dt 2 lc rgb '#2ca02c' pt 6 title 'relay: write limit', 'bench-embedded-before.dat' using 1:2 with linespoints lw 1 dt 3 lc rgb '#1f77b4' pt 4 title 'embedded: generation before', 'bench-server-before.dat' using 1:2 with linespoints lw 1 dt 3 lc rgb '#d62728' pt 4 title 'server: generation before'
 set title 'generation time / write-limit time'
