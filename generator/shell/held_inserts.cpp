@@ -194,6 +194,12 @@ enum TypeCode : char { kText = 'T', kDouble = 'D', kInteger = 'I' };
 // The database's codes of a refusal by a primary or unique key.
 const std::string kKeyCodes = std::to_string(isc_unique_key_violation) + ", " + std::to_string(isc_no_dup);
 
+// A key refusal that came after the insert waited this long is a row another connection
+// held uncommitted, not a repeated key: the row goes again on its own, whose insert
+// waits for the row, says so, and stops the run when the wait fails (as db::Statement
+// tells a lock wait from a key refusal).
+constexpr int kLockWaitMilliseconds = 1000;
+
 }  // namespace
 
 std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& rows, std::size_t from,
@@ -344,8 +350,11 @@ std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t 
     }
     // One handler: a block runs every WHEN that matches an error in turn, so a WHEN ANY
     // beside the key's handler would end the block after every key refusal.
-    body += "  BEGIN\n    " + withNames(shape.insertPositional, shape.insertNames, blockName) +
-            ";\n    OUTCOME = OUTCOME || 'W';\n    WHEN ANY DO\n      IF (GDSCODE IN (" + kKeyCodes + ")) THEN\n";
+    body += "  STARTED = CAST('NOW' AS TIMESTAMP);\n  BEGIN\n    " +
+            withNames(shape.insertPositional, shape.insertNames, blockName) +
+            ";\n    OUTCOME = OUTCOME || 'W';\n    WHEN ANY DO\n      IF (GDSCODE IN (" + kKeyCodes +
+            ") AND DATEDIFF(MILLISECOND FROM STARTED TO CAST('NOW' AS TIMESTAMP)) < " +
+            std::to_string(kLockWaitMilliseconds) + ") THEN\n";
     if (insert.summing) {
       const SummingRule& rule = *insert.summing;
       body += "      BEGIN\n        IF (:" + blockName("SUM_") + " = 1) THEN\n        BEGIN\n          UPDATE " +
@@ -360,7 +369,7 @@ std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t 
     body += "      ELSE\n      BEGIN\n        SUSPEND;\n        EXIT;\n      END\n  END\n";
   }
   return "EXECUTE BLOCK (\n" + inputs + ")\nRETURNS (OUTCOME VARCHAR(" + std::to_string(count) +
-         "))\nAS\nBEGIN\n  OUTCOME = '';\n" + body + "  SUSPEND;\nEND";
+         "))\nAS\n  DECLARE STARTED TIMESTAMP;\nBEGIN\n  OUTCOME = '';\n" + body + "  SUSPEND;\nEND";
 }
 
 void HeldInserts::sendOne(const Queued& q) {
