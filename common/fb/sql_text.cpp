@@ -48,8 +48,6 @@ void scan(std::string_view s, OnCode onCode) {
 
 }  // namespace
 
-std::vector<std::string> words(std::string_view sql);
-
 Positional toPositional(std::string_view sql) {
   Positional out;
   out.text.reserve(sql.size());
@@ -130,7 +128,6 @@ std::vector<std::string> writtenTables(std::string_view sql) {
   }
   return out;
 }
-
 
 namespace {
 

@@ -78,33 +78,25 @@ void HeldInserts::hold(HeldRow row) {
   const std::string& table = q.row.insert->table;
   auto& queue = queues_[table];
   queue.push_back(std::move(q));
-  if (queue.size() >= static_cast<std::size_t>(rowsPerBatch_) && !flushing_) {
-    std::vector<Queued> rows = std::move(queue);
-    queue.clear();
-    flushing_ = true;
-    try {
-      send(std::move(rows));
-    } catch (...) {
-      flushing_ = false;
-      queues_.clear();  // the run stops: what comes after the failure is never attempted
-      throw;
-    }
-    flushing_ = false;
-  }
+  if (queue.size() >= static_cast<std::size_t>(rowsPerBatch_) && !flushing_) sendQueued(&table);
 }
 
 void HeldInserts::flush() {
-  if (flushing_) return;
+  if (!flushing_) sendQueued(nullptr);
+}
+
+void HeldInserts::sendQueued(const std::string* onlyTable) {
   flushing_ = true;
   try {
     for (auto& [table, queue] : queues_) {
+      if (onlyTable && table != *onlyTable) continue;
       std::vector<Queued> rows = std::move(queue);
       queue.clear();
       send(std::move(rows));
     }
   } catch (...) {
     flushing_ = false;
-    queues_.clear();
+    queues_.clear();  // the run stops: what comes after the failure is never attempted
     throw;
   }
   flushing_ = false;

@@ -108,6 +108,9 @@ class HeldInserts {
     HeldRow row;
     long place = 0;
   };
+  // Sends the rows held for one table (or for every table: nullptr), with flushing_
+  // set; a failure forgets what is still held (the run stops).
+  void sendQueued(const std::string* onlyTable);
   void send(std::vector<Queued> rows);
   // Sends a block of rows; returns how many of them have their outcome, or nullopt
   // when the database refused the block as a whole.
