@@ -76,6 +76,7 @@ struct StatementState {
   std::string positionalText;
   std::vector<std::size_t> offsets;    // of each "?" in positionalText
   std::vector<unsigned> lookupLimit;   // per position: the described text length of a look-up, 0 otherwise
+  std::vector<unsigned> textWidth;     // per position: the described length of a text parameter, 0 otherwise
   std::vector<DescribedType> described;  // per position, as the database described it
   IStatement* widened = nullptr;       // the variant last needed, or null
   std::vector<unsigned> widenedWidths;  // its width per position (0: not cast)
@@ -161,14 +162,19 @@ DescribedType describedType(unsigned type, unsigned length, int scale) {
   return d;
 }
 
-// The type and length of a parameter in the input message.
-std::pair<unsigned, unsigned> fieldOf(const Param& p) {
+// The type and length of a parameter in the input message. A text, or a NULL, for a
+// text parameter takes the parameter's described width when it fits in it, so that
+// the message keeps one shape from row to row (a new shape is a new description for
+// the client and the database to build); a longer text takes its exact length: the
+// database names it when it refuses the value as too long.
+std::pair<unsigned, unsigned> fieldOf(const Param& p, unsigned textWidth) {
   switch (p.kind) {
     case Param::Kind::Null:
-      return {SQL_VARYING + 1, 1u};
-    case Param::Kind::Text:
-      // The exact length: the database names it when it refuses a value as too long.
-      return {SQL_VARYING + 1, static_cast<unsigned>(std::max<std::size_t>(p.textValue.size(), 1))};
+      return {SQL_VARYING + 1, std::max(textWidth, 1u)};
+    case Param::Kind::Text: {
+      const auto length = static_cast<unsigned>(std::max<std::size_t>(p.textValue.size(), 1));
+      return {SQL_VARYING + 1, length <= textWidth ? textWidth : length};
+    }
     case Param::Kind::Double:
       return {SQL_DOUBLE + 1, 8u};
     case Param::Kind::Integer:
@@ -181,15 +187,15 @@ std::pair<unsigned, unsigned> fieldOf(const Param& p) {
 
 void StatementState::buildInput() {
   // The message's shape is built anew only when a parameter's type or length changed.
+  auto field = [&](unsigned pos) { return fieldOf(params[paramOfPosition[pos]], textWidth.at(pos)); };
   bool sameShape = inMeta && inShape.fields.size() == positionNames.size();
-  for (unsigned pos = 0; sameShape && pos < positionNames.size(); ++pos)
-    sameShape = fieldOf(params[paramOfPosition[pos]]) == inShape.fields[pos];
+  for (unsigned pos = 0; sameShape && pos < positionNames.size(); ++pos) sameShape = field(pos) == inShape.fields[pos];
   ThrowStatusWrapper& st = conn->status.wrapper;
   if (!sameShape) {
     InputShape shape;
     shape.fields.reserve(positionNames.size());
     for (unsigned pos = 0; pos < positionNames.size(); ++pos)
-      shape.fields.push_back(fieldOf(params[paramOfPosition[pos]]));
+      shape.fields.push_back(field(pos));
     if (inMeta) {
       inMeta->release();
       inMeta = nullptr;
@@ -365,10 +371,12 @@ Statement::Statement(Connection& connection, std::string_view sql) : state_(std:
     s.positionalText = std::move(positional.text);
     s.offsets = std::move(positional.offsets);
     s.lookupLimit.assign(s.positionNames.size(), 0);
+    s.textWidth.assign(s.positionNames.size(), 0);
     IMessageMetadata* described = s.statement->getInputMetadata(&st);
     s.described.assign(s.positionNames.size(), DescribedType{});
     for (unsigned pos = 0; pos < s.positionNames.size() && pos < described->getCount(&st); ++pos) {
       const unsigned type = described->getType(&st, pos) & ~1u;
+      if (type == SQL_TEXT || type == SQL_VARYING) s.textWidth[pos] = described->getLength(&st, pos);
       if (positional.lookups[pos] && (type == SQL_TEXT || type == SQL_VARYING))
         s.lookupLimit[pos] = described->getLength(&st, pos);
       s.described[pos] = detail::describedType(type, described->getLength(&st, pos), described->getScale(&st, pos));
