@@ -32,7 +32,7 @@ std::vector<std::string> uniqueKeyColumns(RunContext& ctx) {
     const std::string name = text::trim(st.asText(0));
     if (!index.empty() && name != index) plain = false;  // a second unique key
     index = name;
-    if (st.isNull(1) || !st.isNull(2)) plain = false;    // an expression key
+    if (st.isNull(1) || !st.isNull(2)) plain = false;  // an expression key
     columns.push_back(text::trim(st.asText(1)));
   }
   st.close();
@@ -56,6 +56,7 @@ bool hasOtherRules(RunContext& ctx) {
 
 void ConcessionKeys::load(RunContext& ctx, const std::string& am) {
   active_ = false;
+  am_ = am;
   keyColumns_.clear();
   columns_.clear();
   layoutNames_.clear();

@@ -41,6 +41,7 @@ class ConcessionKeys {
   void add(const ConcessionRow& row);
 
   bool active() const { return active_; }
+  const std::string& competence() const { return am_; }  // the am of the last load
   std::size_t size() const { return keys_.size(); }
 
  private:
@@ -50,7 +51,8 @@ class ConcessionKeys {
   bool fits(const ConcessionRow& row) const;
 
   bool active_ = false;
-  std::vector<std::string> keyColumns_;  // upper case, in index order
+  std::string am_;
+  std::vector<std::string> keyColumns_;        // upper case, in index order
   std::map<std::string, ColumnRule> columns_;  // every column of the table
   std::unordered_set<std::string> keys_;
   // The last row's column names (compared by address) and where its key columns are.

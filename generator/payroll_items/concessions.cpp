@@ -2,8 +2,8 @@
 
 #include "agent.h"
 #include "concession_keys.h"
-#include "held_inserts.h"
 #include "error.h"
+#include "held_inserts.h"
 #include "payroll_call.h"
 #include "routines.h"
 #include "run_context.h"
@@ -95,11 +95,11 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
                                {"SECRETARIA", agent.row.secretariat.get()},
                                {"SETOR", agent.row.sector.get()},
                                {"VINCULO", agent.row.bond.get()}};
-    if (!call.concessionKeys) {
-      call.concessionKeys = std::make_shared<ConcessionKeys>();
-      call.concessionKeys->load(ctx, call.am);
+    if (!ctx.concessionKeys || ctx.concessionKeys->competence() != call.am) {
+      ctx.concessionKeys = std::make_shared<ConcessionKeys>();
+      ctx.concessionKeys->load(ctx, call.am);
     }
-    if (call.concessionKeys->refusedByKey(row)) {
+    if (ctx.concessionKeys->refusedByKey(row)) {
       // The database would refuse it by its key: counted as such, not sent.
       ctx.report.refused("SIMCR", true, subject, std::string());
       return;
@@ -108,7 +108,7 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
     held.values.reserve(row.size());
     for (const auto& [column, value] : row) held.setText(column, value);
     held.subject = subject;
-    held.onWritten = [keys = call.concessionKeys, row] { keys->add(row); };
+    held.onWritten = [keys = ctx.concessionKeys, row] { keys->add(row); };
   } catch (const db::MachineFailure&) {
     throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {  // a look-up that failed: no row, and the run goes on

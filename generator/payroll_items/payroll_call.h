@@ -10,7 +10,6 @@
 #include <string>
 
 #include "accounting_classes.h"
-#include "concession_keys.h"
 #include "datetime.h"
 #include "event_list.h"
 #include "gestante_amounts.h"
@@ -36,23 +35,20 @@ class PayrollCall {
 
   RunContext& ctx;
   const CallArguments args;
-  const std::string am;         // year + month
-  const std::string dtVerOrca;  // year + "00"
+  const std::string am;            // year + month
+  const std::string dtVerOrca;     // year + "00"
   const bool accountingLink;       // command-line argument 8 is "1"
   const bool familyAllowanceBody;  // the database path holds "PM01" and "CE1360"
   const bool rppsColumns;          // year > "2014" (text comparison)
   const bool decreeTypeFallback;   // year > "2015" (text comparison)
 
-  EventList events;               // the run's list of active events of the month
-  AccountingClasses accounting;   // the ".240" file
+  EventList events;              // the run's list of active events of the month
+  AccountingClasses accounting;  // the ".240" file
 
   // The acts of concession read from the catalogue, by item code (neither SIMIR nor
   // the event tables are written during a call).
   std::map<std::string, ValorConcessoes> catalogueActs;
 
-  // The concession keys of the competence already stored, read at the call's first
-  // concession and kept up to date with every concession the call stores.
-  std::shared_ptr<ConcessionKeys> concessionKeys;  // shared with the held rows that add to it
   // The month's individual acts (SIM_CONCESSOES), read at the call's first look-up.
   std::optional<IndividualActs> individualActs;
 

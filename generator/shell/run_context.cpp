@@ -51,6 +51,7 @@ db::ConnectParams RunContext::params() const {
 
 void RunContext::connect() {
   held_.drop();
+  concessionKeys.reset();  // read again in the new transaction
   payrollStatements_.clear();
   simStatements_.clear();
   sim_.reset();
@@ -145,9 +146,9 @@ InsertOutcome insertCounted(RunContext& ctx, db::Statement& statement, const std
   } catch (const db::Error& e) {
     // A key already filed is only counted: nothing to explain.
     const bool byKey = e.isKeyViolation();
-    ctx.report.refusedAt(place ? place : ctx.report.nextPlace(), table, byKey, subject, e.what(),
-                         byKey ? std::string()
-                               : explainRefusal(ctx.simCatalogue, ctx.sim(), table, statement.boundParameters(), e));
+    ctx.report.refusedAt(
+        place ? place : ctx.report.nextPlace(), table, byKey, subject, e.what(),
+        byKey ? std::string() : explainRefusal(ctx.simCatalogue, ctx.sim(), table, statement.boundParameters(), e));
     return byKey ? InsertOutcome::RefusedByKey : InsertOutcome::Refused;
   }
   ctx.report.written(table);

@@ -26,6 +26,8 @@
 
 namespace gen {
 
+class ConcessionKeys;
+
 // The caption of the program's plain message boxes.
 inline constexpr const char* kProgramCaption = "Tovrane";
 
@@ -39,8 +41,8 @@ inline constexpr int kLockWaitLimitSeconds = 120;
 
 // An agent's key as the agent records share it (AP row, DS row, key list).
 struct SimApParse {
-  std::string am, tpdocument, nuexpenome, cdcpfagent, tipovincul, cdorgao, cdunidade, frmingress, cdtcmce,
-      dtverorca, matricula;
+  std::string am, tpdocument, nuexpenome, cdcpfagent, tipovincul, cdorgao, cdunidade, frmingress, cdtcmce, dtverorca,
+      matricula;
   bool operator==(const SimApParse&) const = default;
 };
 
@@ -58,13 +60,13 @@ class RunStopped : public std::exception {
 
 // The lookup sets that the preparation step loads once per run.
 struct Lookups {
-  MemoryTable cboCargo;       // positions (codigo, cbo_sim, tcmdados, horatrab)
-  MemoryTable pensionistas;   // dependants with a note
-  MemoryTable nivel;          // weekly hours by position, class and level
-  MemoryTable caracter;       // bond types filed with the court
+  MemoryTable cboCargo;                 // positions (codigo, cbo_sim, tcmdados, horatrab)
+  MemoryTable pensionistas;             // dependants with a note
+  MemoryTable nivel;                    // weekly hours by position, class and level
+  MemoryTable caracter;                 // bond types filed with the court
   std::optional<MemoryTable> table220;  // organs and units of the accounting program, when loaded
-  MemoryTable pesqEvento;     // active events of the month's event table
-  MemoryTable retIncVinculo;  // contribution incidence per bond type
+  MemoryTable pesqEvento;               // active events of the month's event table
+  MemoryTable retIncVinculo;            // contribution incidence per bond type
 };
 
 class RunContext {
@@ -123,6 +125,11 @@ class RunContext {
   std::string pathDBsFile;
   std::string codigoItemZantro;
   std::string linha, linha2;
+  // The concession keys of the competence already stored, read at the run's first
+  // concession and kept up to date with every concession the run stores (only the
+  // run's own inserts change SIMCR once its steps have begun); shared with the held
+  // rows that add to it.
+  std::shared_ptr<ConcessionKeys> concessionKeys;
   std::optional<MemoryTable> bondQuery;  // all bond types of the month, opened at start-up
   bool consorcio = false;
 
@@ -172,8 +179,7 @@ InsertOutcome insertCounted(RunContext& ctx, db::Statement& statement, const std
                             const std::string& subject, long place = 0);
 
 // insertCounted for callers that only ask whether the row was stored.
-inline bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table,
-                      const std::string& subject) {
+inline bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject) {
   return insertCounted(ctx, statement, table, subject) == InsertOutcome::Written;
 }
 
