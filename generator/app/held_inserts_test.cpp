@@ -44,7 +44,8 @@ struct Variant {
   Engine engine;
   int rowsPerBatch;
   std::string name() const {
-    return db::testing::engineName(engine) + (rowsPerBatch > 1 ? ", batched" : ", row by row");
+    return db::testing::engineName(engine) +
+           (rowsPerBatch > 1 ? ", up to " + std::to_string(rowsPerBatch) + " rows per block" : ", row by row");
   }
 };
 
@@ -101,7 +102,12 @@ TEST_F(HeldInsertsEquivalence, SameTablesAndReportAsRowByRow) {
   for (Engine e : db::testing::availableEngines()) {
     variants.push_back({e, 1});
     variants.push_back({e, gen::HeldInserts::kDefaultRowsPerBatch});
-    if (e == Engine::Embedded) variants.push_back({e, 7});  // batches that end anywhere in an agent's items
+    if (e == Engine::Embedded) {
+      variants.push_back({e, 7});  // batches that end anywhere in an agent's items
+      // More rows than the database takes in one statement (its limit on the tables a
+      // statement names): the blocks go in halves, not row by row.
+      variants.push_back({e, 300});
+    }
   }
   std::vector<std::vector<RunResult>> results;  // by variant: first run, second run
   for (std::size_t i = 0; i < variants.size(); ++i) {

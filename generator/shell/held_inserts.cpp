@@ -1,11 +1,11 @@
 #include "held_inserts.h"
 
+#include <ibase.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
-
-#include <ibase.h>
 
 #include "error.h"
 #include "run_context.h"
@@ -31,19 +31,46 @@ void setValue(db::Statement& st, const std::string& name, const HeldRow::Value& 
     st.setNull(name);
 }
 
-// The row's value of a parameter named (upper case) as the statement names it.
+// The values of one row by parameter name (upper case, as the statement names it).
+// Names are asked mostly in the order the row lists its values, so the search starts
+// after the last one found.
+class RowValues {
+ public:
+  explicit RowValues(const HeldRow& row) : row_(row) {}
+
+  const HeldRow::Value* find(const std::string& upperName) {
+    const std::size_t n = row_.values.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = (next_ + k) % n;
+      if (row_.values[i].first == upperName) {
+        next_ = i + 1;
+        return &row_.values[i].second;
+      }
+    }
+    for (const auto& [name, value] : row_.values)
+      if (name.size() == upperName.size() && text::asciiUpper(name) == upperName) return &value;
+    return nullptr;
+  }
+
+ private:
+  const HeldRow& row_;
+  std::size_t next_ = 0;
+};
+
 const HeldRow::Value* valueOf(const HeldRow& row, const std::string& upperName) {
-  for (const auto& [name, value] : row.values)
-    if (name == upperName) return &value;
-  for (const auto& [name, value] : row.values)
-    if (name.size() == upperName.size() && text::asciiUpper(name) == upperName) return &value;
-  return nullptr;
+  return RowValues(row).find(upperName);
 }
 
 void setAll(db::Statement& st, const HeldRow& row) {
   st.clearParameters();
+  RowValues values(row);
   for (const std::string& name : st.parameterNames())
-    if (const HeldRow::Value* v = valueOf(row, name)) setValue(st, name, *v);
+    if (const HeldRow::Value* v = values.find(name)) setValue(st, name, *v);
+}
+
+std::size_t largestPowerOfTwoUpTo(std::size_t n) {
+  while (n & (n - 1)) n &= n - 1;
+  return n;
 }
 
 std::size_t roundedLength(std::size_t length) {
@@ -62,6 +89,7 @@ void HeldRow::setText(std::string name, std::string value) {
 void HeldInserts::setRowsPerBatch(int rows) {
   flush();
   rowsPerBatch_ = std::max(1, rows);
+  caps_.clear();
 }
 
 void HeldInserts::hold(HeldRow row) {
@@ -114,19 +142,33 @@ void HeldInserts::flushIfNamed(const std::vector<std::string>& words) {
 void HeldInserts::send(std::vector<Queued> rows) {
   std::size_t i = 0;
   while (i < rows.size()) {
-    const std::size_t count = std::min(rows.size() - i, static_cast<std::size_t>(rowsPerBatch_));
+    // The rows of one call share a table: its blocks take at most its cap of rows.
+    std::size_t& cap =
+        caps_.try_emplace(rows[i].row.insert->table, static_cast<std::size_t>(rowsPerBatch_)).first->second;
+    std::size_t count = std::min(rows.size() - i, cap);
+    // A short remainder goes in blocks of powers of two, so that the blocks of an
+    // insert take a few prepared shapes, not one for every length a remainder has.
+    if (count < cap) count = largestPowerOfTwoUpTo(count);
     if (count == 1) {
       sendOne(rows[i++]);
       continue;
     }
-    const std::optional<std::size_t> done = sendBlock(rows, i, count);
-    if (!done) {  // refused as a whole: nothing of it stayed; row by row
-      for (std::size_t k = 0; k < count; ++k) sendOne(rows[i + k]);
-      i += count;
-      continue;
+    const BlockResult block = sendBlock(rows, i, count);
+    switch (block.kind) {
+      case BlockResult::Unpreparable:
+        // Too big for the database (its limit on a statement's tables or message):
+        // this table's blocks take half as many rows from now on.
+        cap = largestPowerOfTwoUpTo(count / 2);
+        break;
+      case BlockResult::Refused:  // refused as a whole: nothing of it stayed; row by row
+        for (std::size_t k = 0; k < count; ++k) sendOne(rows[i + k]);
+        i += count;
+        break;
+      case BlockResult::Sent:
+        i += block.done;
+        if (block.done < count) sendOne(rows[i++]);  // refused for another reason: again, for the database's message
+        break;
     }
-    i += *done;
-    if (*done < count) sendOne(rows[i++]);  // refused for another reason: again, for the database's message
   }
 }
 
@@ -194,8 +236,7 @@ constexpr int kLockWaitMilliseconds = 1000;
 
 }  // namespace
 
-std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& rows, std::size_t from,
-                                                  std::size_t count) {
+HeldInserts::BlockResult HeldInserts::sendBlock(const std::vector<Queued>& rows, std::size_t from, std::size_t count) {
   // Each row's values in its insert's name order, and the batch's signature: per row
   // its insert and the declared type of each value.
   std::vector<std::vector<const HeldRow::Value*>> values(count);
@@ -205,8 +246,10 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
     Shape& shape = shapeOf(*row.insert);
     const HeldInsert* insert = row.insert;
     signature.append(reinterpret_cast<const char*>(&insert), sizeof insert);
+    RowValues rowValues(row);
     for (std::size_t k = 0; k < shape.names.size(); ++k) {
-      const HeldRow::Value* v = shape.names[k] == "SUM_" && row.insert->summing ? nullptr : valueOf(row, shape.names[k]);
+      const HeldRow::Value* v =
+          shape.names[k] == "SUM_" && row.insert->summing ? nullptr : rowValues.find(shape.names[k]);
       values[r].push_back(v);
       if (shape.names[k] == "SUM_" && row.insert->summing) {
         signature.push_back(kInteger);
@@ -244,7 +287,7 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
   }
   signature.push_back('S');
   for (bool once : shared) signature.push_back(once ? '1' : '0');
-  if (unpreparable_.count(signature)) return std::nullopt;
+  if (unpreparable_.count(signature)) return {BlockResult::Unpreparable};
   db::Statement*& st = blocks_[signature];
   if (!st) {
     try {
@@ -252,11 +295,11 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
     } catch (const db::MachineFailure&) {
       throw;  // the machine's or the connection's failure: the run stops
     } catch (const db::Error&) {
-      // A block the database will not take (its text or its message too long): these
-      // rows, and any of the same shape, go on their own.
+      // A block the database will not take (too many tables, its text or its message
+      // too long): never tried again; the caller sends fewer rows per block.
       blocks_.erase(signature);
       unpreparable_.insert(signature);
-      return std::nullopt;
+      return {BlockResult::Unpreparable};
     }
   }
 
@@ -283,7 +326,7 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
       }
     }
     // The block's one row; reading on to its end lets it finish.
-    if (!st->openFirst()) return std::nullopt;
+    if (!st->openFirst()) return {BlockResult::Refused};
     outcome = st->asText("OUTCOME");
     while (st->next()) {
     }
@@ -291,9 +334,9 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
     throw;  // the machine's or the connection's failure: the run stops
   } catch (const db::Error&) {
     st->close();
-    return std::nullopt;
+    return {BlockResult::Refused};
   }
-  if (outcome.size() > count) return std::nullopt;
+  if (outcome.size() > count) return {BlockResult::Refused};
   traffic_.blocks++;
   traffic_.rowsInBlocks += static_cast<long>(outcome.size());
   for (std::size_t r = 0; r < outcome.size(); ++r) {
@@ -307,7 +350,7 @@ std::optional<std::size_t> HeldInserts::sendBlock(const std::vector<Queued>& row
       if (outcome[r] == 'S') ctx_.report.summed(table);
     }
   }
-  return outcome.size();
+  return {BlockResult::Sent, outcome.size()};
 }
 
 std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t from, std::size_t count,
@@ -321,8 +364,8 @@ std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t 
     const Shape& shape = shapeOf(insert);
     const std::string prefix = "R" + std::to_string(r) + "_";
     const auto blockName = [&](const std::string& name) {
-      const auto k = static_cast<std::size_t>(std::find(shape.names.begin(), shape.names.end(), name) -
-                                              shape.names.begin());
+      const auto k =
+          static_cast<std::size_t>(std::find(shape.names.begin(), shape.names.end(), name) - shape.names.begin());
       return (k < shared.size() && shared[k] ? kSharedPrefix : prefix) + name;
     };
     for (std::size_t k = 0; k < shape.names.size(); ++k) {
@@ -350,8 +393,8 @@ std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t 
     if (insert.summing) {
       const SummingRule& rule = *insert.summing;
       body += "      BEGIN\n        IF (:" + blockName("SUM_") + " = 1) THEN\n        BEGIN\n          UPDATE " +
-              insert.table + " SET " + rule.valueColumn + " = COALESCE(" + rule.valueColumn + ", 0) + :" +
-              blockName(text::asciiUpper(rule.amountParameter)) + " WHERE " +
+              insert.table + " SET " + rule.valueColumn + " = COALESCE(" + rule.valueColumn +
+              ", 0) + :" + blockName(text::asciiUpper(rule.amountParameter)) + " WHERE " +
               withNames(shape.keyPositional, shape.keyNames, blockName) +
               ";\n          IF (ROW_COUNT > 0) THEN OUTCOME = OUTCOME || 'S'; ELSE OUTCOME = OUTCOME || 'K';\n"
               "        END\n        ELSE OUTCOME = OUTCOME || 'K';\n      END\n";

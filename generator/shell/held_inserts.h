@@ -15,9 +15,12 @@
 //  - A batch goes as one EXECUTE BLOCK whose per-row handlers tell a key refusal from
 //    any other. A row refused for another reason stops the block there: that row goes
 //    again on its own to get the database's exact message, the rest in a new batch.
-//    A batch the database refuses as a whole goes row by row. Going on its own, a row
-//    takes the path of a single insert (tryInsert), which stops the run on a failure
-//    that is not a row refusal.
+//    A batch the database refuses as a whole goes row by row; one it will not prepare
+//    (its limits on a statement's tables and message size) halves the rows per block
+//    of that table from then on. Going on its own, a row takes the path of a single
+//    insert (tryInsert), which stops the run on a failure that is not a row refusal.
+//  - A short remainder (a flush) goes in blocks of powers of two, so that an insert's
+//    blocks take a few prepared shapes.
 //  - With one row per batch every row goes on its own at once (the per-statement path).
 #pragma once
 
@@ -60,8 +63,8 @@ struct HeldRow {
 
   const HeldInsert* insert = nullptr;
   std::vector<std::pair<std::string, Value>> values;
-  std::string subject;          // the agent or item, for the report
-  bool sumOnKey = false;        // on a key refusal apply the insert's summing rule
+  std::string subject;    // the agent or item, for the report
+  bool sumOnKey = false;  // on a key refusal apply the insert's summing rule
   // When set, decides sumOnKey only if the key is refused (a look-up the rules make
   // only then, and that may fail): the row then goes on its own, after the rows held
   // before it.
@@ -75,7 +78,7 @@ struct HeldRow {
 
 class HeldInserts {
  public:
-  static constexpr int kDefaultRowsPerBatch = 20;
+  static constexpr int kDefaultRowsPerBatch = 64;
 
   explicit HeldInserts(RunContext& ctx) : ctx_(ctx) {}
   HeldInserts(const HeldInserts&) = delete;
@@ -112,9 +115,13 @@ class HeldInserts {
   // set; a failure forgets what is still held (the run stops).
   void sendQueued(const std::string* onlyTable);
   void send(std::vector<Queued> rows);
-  // Sends a block of rows; returns how many of them have their outcome, or nullopt
-  // when the database refused the block as a whole.
-  std::optional<std::size_t> sendBlock(const std::vector<Queued>& rows, std::size_t from, std::size_t count);
+  // What became of a block: sent (and how many of its rows have their outcome), not
+  // prepared by the database at that size, or refused as a whole (nothing stayed).
+  struct BlockResult {
+    enum Kind { Sent, Unpreparable, Refused } kind;
+    std::size_t done = 0;
+  };
+  BlockResult sendBlock(const std::vector<Queued>& rows, std::size_t from, std::size_t count);
   void sendOne(const Queued& q);
   void sumIntoStoredRow(const Queued& q);
 
@@ -127,7 +134,7 @@ class HeldInserts {
     std::vector<std::size_t> longest;
     std::vector<bool> sameSoFar;  // the same in every row of every block so far: sent once per block
     std::string insertPositional, keyPositional;
-    std::vector<std::string> insertNames, keyNames;  // one per position
+    std::vector<std::string> insertNames, keyNames;    // one per position
     std::vector<std::vector<std::string>> blockNames;  // by row: "R<row>_" + name
   };
   Shape& shapeOf(const HeldInsert& insert);
@@ -140,6 +147,7 @@ class HeldInserts {
   bool flushing_ = false;
   Traffic traffic_;
   std::map<std::string, std::vector<Queued>> queues_;  // by table
+  std::map<std::string, std::size_t> caps_;            // by table: rows per block, when fewer than rowsPerBatch_
   std::map<const HeldInsert*, Shape> shapes_;
   std::map<std::string, db::Statement*> blocks_;  // prepared blocks (the run's statements) by signature
   std::set<std::string> unpreparable_;            // signatures the database would not prepare
