@@ -141,4 +141,30 @@ TEST_F(HeldInsertsEquivalence, SameTablesAndReportAsRowByRow) {
     }
 }
 
+// A context that runs the month again, replacing it, files every concession again: what
+// the first run knew of the stored keys is gone with the rows the replacement deletes.
+TEST_F(HeldInsertsEquivalence, ASecondRunInTheSameContextReplacingTheMonthFilesItAgain) {
+  for (Engine e : db::testing::availableEngines()) {
+    SCOPED_TRACE(db::testing::engineName(e));
+    const sample::SampleResult body = makeBody("again" + db::testing::engineName(e));
+    std::vector<std::string> args = body.generatorArguments;
+    if (e == Engine::Server) args[8] = db::testing::paramsFor(Engine::Server, body.database).database;
+    gen::testing::RecordingUi ui;
+    gen::RunContext ctx{gen::Arguments(args), ui, paths::DriveMap(folder_.path())};
+    gen::startUp(ctx);
+    gen::ProductionGenerators generators;
+    ASSERT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
+    const long firstWritten = ctx.report.counts().at("SIMCR").written;
+    ctx.replaceMonth = true;
+    ctx.report = gen::RunReport();
+    ASSERT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
+    EXPECT_GT(firstWritten, 0);
+    EXPECT_EQ(ctx.report.counts().at("SIMCR").written, firstWritten);
+    db::Connection c = db::Connection::attach(db::testing::paramsFor(e, body.database));
+    db::Statement count(c, "select count(*) from SIMCR");
+    ASSERT_TRUE(count.openFirst());
+    EXPECT_EQ(count.asInteger(0), firstWritten);
+  }
+}
+
 }  // namespace

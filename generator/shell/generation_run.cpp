@@ -98,6 +98,7 @@ bool settleStoredMonth(RunContext& ctx) {
 
 RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
   RunOutcome outcome = RunOutcome::Completed;
+  ctx.concessionKeys.reset();  // what an earlier run of this context read may be gone (a month replaced)
   try {
     const Arguments& a = ctx.args();
     if (!settleStoredMonth(ctx)) {

@@ -127,6 +127,7 @@ void RunContext::commitAll() {
 
 void RunContext::rollbackAll() noexcept {
   held_.drop();  // rows never sent are undone with the rest
+  concessionKeys.reset();  // it holds keys of rows now undone
   for (db::Connection* c : {payroll_.get(), sim_.get()}) {
     if (!c) continue;
     try {
