@@ -120,7 +120,12 @@ void HeldInserts::sendQueued(const std::string* onlyTable) {
       if (onlyTable && table != *onlyTable) continue;
       std::vector<Queued> rows = std::move(queue);
       queue.clear();
-      send(std::move(rows));
+      // A table's batch that filled up sends whole blocks only; a flush sends everything.
+      std::vector<Queued> kept = send(std::move(rows), onlyTable ? Sending::WholeBlocks : Sending::Everything);
+      if (kept.empty()) continue;
+      // Held again ahead of any row held while these went (a row's handling may hold more).
+      kept.insert(kept.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
+      queue = std::move(kept);
     }
   } catch (...) {
     flushing_ = false;
@@ -139,13 +144,16 @@ void HeldInserts::flushIfNamed(const std::vector<std::string>& words) {
     }
 }
 
-void HeldInserts::send(std::vector<Queued> rows) {
+std::vector<HeldInserts::Queued> HeldInserts::send(std::vector<Queued> rows, Sending sending) {
   std::size_t i = 0;
   while (i < rows.size()) {
     // The rows of one call share a table: its blocks take at most its cap of rows.
     std::size_t& cap =
         caps_.try_emplace(rows[i].row.insert->table, static_cast<std::size_t>(rowsPerBatch_)).first->second;
     std::size_t count = std::min(rows.size() - i, cap);
+    // What is left after a block that a refusal ended stays held, to fill a whole block
+    // with the rows held next, instead of going now in short blocks.
+    if (count < cap && sending == Sending::WholeBlocks) break;
     // A short remainder goes in blocks of powers of two, so that the blocks of an
     // insert take a few prepared shapes, not one for every length a remainder has.
     if (count < cap) count = largestPowerOfTwoUpTo(count);
@@ -170,6 +178,8 @@ void HeldInserts::send(std::vector<Queued> rows) {
         break;
     }
   }
+  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i));
+  return rows;
 }
 
 HeldInserts::Shape& HeldInserts::shapeOf(const HeldInsert& insert) {

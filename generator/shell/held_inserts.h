@@ -14,7 +14,8 @@
 //    message, in the report's list at the row's place.
 //  - A batch goes as one EXECUTE BLOCK whose per-row handlers tell a key refusal from
 //    any other. A row refused for another reason stops the block there: that row goes
-//    again on its own to get the database's exact message, the rest in a new batch.
+//    again on its own to get the database's exact message; the rows after it stay held
+//    and fill the next block with the rows held next (at a flush they go at once).
 //    A batch the database refuses as a whole goes row by row; one it will not prepare
 //    (its limits on a statement's tables and message size) halves the rows per block
 //    of that table from then on. Going on its own, a row takes the path of a single
@@ -114,7 +115,10 @@ class HeldInserts {
   // Sends the rows held for one table (or for every table: nullptr), with flushing_
   // set; a failure forgets what is still held (the run stops).
   void sendQueued(const std::string* onlyTable);
-  void send(std::vector<Queued> rows);
+  // Everything: every row goes. WholeBlocks: only rows that fill a block go (or rows
+  // that go on their own); the rest is given back, in order, to be held again.
+  enum class Sending { Everything, WholeBlocks };
+  std::vector<Queued> send(std::vector<Queued> rows, Sending sending);
   // What became of a block: sent (and how many of its rows have their outcome), not
   // prepared by the database at that size, or refused as a whole (nothing stayed).
   struct BlockResult {
