@@ -17,10 +17,11 @@ namespace {
 TEST(HeldBlocks, RowsAfterARefusalWaitForAWholeBlock) {
   BodyDatabase body;
 
-  const gen::HeldInsert insert{"SIMIR", "INSERT INTO SIMIR (AM, TPDOCUMENT, CDITEMREMU) VALUES (:AM, :TPDOCUMENT, :ITEM)",
-                               std::nullopt};
-  // Blocks of 8; rows 2 and 21 of 42 are refused (an item code longer than the column). Each refusal may cost
-  // one block more than the rows need; nothing but the refused rows goes alone.
+  const gen::HeldInsert insert{
+      "SIMIR", "INSERT INTO SIMIR (AM, TPDOCUMENT, CDITEMREMU) VALUES (:AM, :TPDOCUMENT, :ITEM)", std::nullopt};
+  // Blocks of 8; rows 2 and 21 of 42 are refused (an item code longer than the column).
+  // Each refusal may cost one block more than the rows need; nothing but the refused
+  // rows goes alone.
   constexpr int kRows = 42, kPerBlock = 8;
   const auto refused = [](int i) { return i == 2 || i == 21; };
   RecordingUi ui;
@@ -49,7 +50,8 @@ TEST(HeldBlocks, RowsAfterARefusalWaitForAWholeBlock) {
   ASSERT_EQ(ctx.report.refusals().size(), 2u);
   EXPECT_EQ(ctx.report.refusals()[0].subject, "item 2");
   EXPECT_EQ(ctx.report.refusals()[1].subject, "item 21");
-  EXPECT_NE(ctx.report.refusals()[1].reason.find("string right truncation"), std::string::npos) << ctx.report.refusals()[1].reason;
+  const std::string& reason = ctx.report.refusals()[1].reason;
+  EXPECT_NE(reason.find("string right truncation"), std::string::npos) << reason;
 
   db::Statement count(ctx.sim(), "select count(*), count(distinct CDITEMREMU) from SIMIR where AM = '202401'");
   ASSERT_TRUE(count.openFirst());
