@@ -60,6 +60,7 @@ struct StatementState {
   std::unordered_map<std::string, std::vector<unsigned>, NameHash, std::equal_to<>>
       positionsOf;  // upper-case name → positions
   std::vector<Param> params;  // by distinct name index
+  std::size_t nextParam = 0;  // the parameter tried first by the next param() call
   std::vector<unsigned> paramOfPosition;
   std::vector<std::string> words;
   std::vector<std::string> writtenTables;  // empty: unknown
@@ -123,11 +124,16 @@ struct StatementState {
     cursor = nullptr;
   }
 
+  // Callers mostly set the parameters in the order the statement names them (a block
+  // of a thousand): the one after the last found is tried before the look-up.
   Param& param(std::string_view name) {
+    if (nextParam < distinctNames.size() && distinctNames[nextParam] == name) return params[nextParam++];
     auto it = isAsciiUpper(name) ? positionsOf.find(name) : positionsOf.find(text::asciiUpper(name));
     if (it == positionsOf.end())
       throw Error("Parameter '" + std::string(name) + "' not found in statement: " + sql);
-    return params[paramOfPosition[it->second.front()]];
+    const unsigned index = paramOfPosition[it->second.front()];
+    nextParam = index + 1;
+    return params[index];
   }
 
   void buildInput();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "error.h"
+#include "held_inserts.h"
 #include "memory_table.h"
 #include "run_context.h"
 #include "text.h"
@@ -53,82 +54,90 @@ struct Benefit {
   }
 };
 
-void setKey(db::Statement& insert, const SimApParse& entry, const char* documentType) {
-  insert.setText("PARAM", entry.am);
-  insert.setText("PARTPDOCUMENT", documentType);
-  insert.setText("PARCDTCMCE", entry.cdtcmce);
-  insert.setText("PARDTVERORCA", entry.dtverorca);
-  insert.setText("PARCDORGAO", entry.cdorgao);
-  insert.setText("PARCDUNIDADE", entry.cdunidade);
-  insert.setText("PARCDCPFAGENT", entry.cdcpfagent);
-  insert.setText("PARFRMINGRESS", entry.frmingress);
-  insert.setText("PARTIPOVINCUL", entry.tipovincul);
-  insert.setText("PARNUEXPENOME", entry.nuexpenome);
-  insert.setText("PARDTREFDOC", entry.am);
+void setKey(HeldRow& row, const SimApParse& entry, const char* documentType) {
+  row.setText("PARAM", entry.am);
+  row.setText("PARTPDOCUMENT", documentType);
+  row.setText("PARCDTCMCE", entry.cdtcmce);
+  row.setText("PARDTVERORCA", entry.dtverorca);
+  row.setText("PARCDORGAO", entry.cdorgao);
+  row.setText("PARCDUNIDADE", entry.cdunidade);
+  row.setText("PARCDCPFAGENT", entry.cdcpfagent);
+  row.setText("PARFRMINGRESS", entry.frmingress);
+  row.setText("PARTIPOVINCUL", entry.tipovincul);
+  row.setText("PARNUEXPENOME", entry.nuexpenome);
+  row.setText("PARDTREFDOC", entry.am);
 }
 
-void setOptional(db::Statement& insert, const char* name, const std::optional<std::string>& value) {
-  if (value) insert.setText(name, *value);
+// A value left out goes as NULL.
+void setOptional(HeldRow& row, const char* name, const std::optional<std::string>& value) {
+  if (value) row.setText(name, *value);
 }
 
-using RowSetter = void (*)(db::Statement&, const Benefit&);
+using RowSetter = void (*)(HeldRow&, const Benefit&);
 
 // Walks the key list: the first selected row of each entry's registration is written.
-void writeRows(RunContext& ctx, const char* selectSql, const char* insertSql, const char* table,
-               const char* documentType, RowSetter setRow) {
+// The rows are held (many go per round trip to a server) and all sent when the walk ends.
+void writeRows(RunContext& ctx, const char* selectSql, const HeldInsert& insert, const char* documentType,
+               RowSetter setRow) {
   db::Statement select(ctx.payroll(), selectSql);
   const MemoryTable selected = MemoryTable::load(select);
   if (selected.empty()) return;
-  db::Statement& insert = ctx.simStatement(insertSql);
+  ctx.simStatement(insert.sql);  // an insert the database will not take stops the step here, before any row
   for (const SimApParse& entry : ctx.simApParses) {
-    const auto row = selected.find({"MATRICULA"}, {entry.matricula});
-    if (!row) continue;
-    const std::string subject = "MATRICULA " + entry.matricula + " CPF " + entry.cdcpfagent;
-    insert.clearParameters();
+    const auto found = selected.find({"MATRICULA"}, {entry.matricula});
+    if (!found) continue;
+    HeldRow row;
+    row.insert = &insert;
+    row.subject = "MATRICULA " + entry.matricula + " CPF " + entry.cdcpfagent;
     try {
-      setKey(insert, entry, documentType);
-      setRow(insert, Benefit{selected, *row});
+      setKey(row, entry, documentType);
+      setRow(row, Benefit{selected, *found});
     } catch (const db::MachineFailure&) {
       throw;  // the machine's or the connection's failure: the run stops
     } catch (const std::exception& e) {
-      reportUnwrittenRow(ctx, table, subject, e);
+      reportUnwrittenRow(ctx, insert.table, row.subject, e);
       continue;
     }
-    tryInsert(ctx, insert, table, subject);
+    ctx.heldInserts().hold(std::move(row));
   }
+  ctx.heldInserts().flush();
 }
 
-void setBenefitRow(db::Statement& insert, const Benefit& b) {
-  insert.setText("PARTIPOBENEFICIARIO", b.trimmed("TIPO_BENEFICIARIO"));
-  insert.setText("PARTIPOBENEFICIO", b.trimmed("TIPO_BENEFICIO"));
-  setOptional(insert, "PARDTCONCESSAO", b.date("DATA_CONCESSAO"));
-  setOptional(insert, "PARDTCESSACAO", b.date("DATA_CESSACAO"));
-  insert.setText("PARMOTIVOCESSACAO", b.trimmed("MOTIVO_CESSACAO"));
-  insert.setText("PARNUMACDREG", b.trimmed("NUMERO_ACORDO"));
-  setOptional(insert, "PARDTREGBENAPOS", b.date("DATA_REG_TCM"));
-  insert.setText("PARNUMPROCTCM", b.trimmed("NUMERO_PROC_TCM"));
+void setBenefitRow(HeldRow& row, const Benefit& b) {
+  row.setText("PARTIPOBENEFICIARIO", b.trimmed("TIPO_BENEFICIARIO"));
+  row.setText("PARTIPOBENEFICIO", b.trimmed("TIPO_BENEFICIO"));
+  setOptional(row, "PARDTCONCESSAO", b.date("DATA_CONCESSAO"));
+  setOptional(row, "PARDTCESSACAO", b.date("DATA_CESSACAO"));
+  row.setText("PARMOTIVOCESSACAO", b.trimmed("MOTIVO_CESSACAO"));
+  row.setText("PARNUMACDREG", b.trimmed("NUMERO_ACORDO"));
+  setOptional(row, "PARDTREGBENAPOS", b.date("DATA_REG_TCM"));
+  row.setText("PARNUMPROCTCM", b.trimmed("NUMERO_PROC_TCM"));
 }
 
-void setPensionRow(db::Statement& insert, const Benefit& b) {
-  insert.setText("PARTIPODEPENDENCIA", b.trimmed("TIPO_DEPENDENCIA"));
-  insert.setText("PARNUMCPFSEGURADO", b.trimmed("CPF_SEGURADO"));
-  insert.setText("PARNOMESEGURADO", b.trimmed("NOME_SEGURADO"));
-  insert.setText("PARDOCCOMPDEPECO", b.trimmed("DOC_DEP_ECONOMICA"));
-  setOptional(insert, "PARDTREGBENAPOS", b.date("DATA_REG_TCM"));
-  setOptional(insert, "PARDTCONCESSAO", b.date("DATA_CONCESSAO"));
-  setOptional(insert, "PARDTCESSACAO", b.date("DATA_CESSACAO"));
-  insert.setText("PARMOTIVOCESSACAO", b.trimmed("MOTIVO_CESSACAO"));
-  insert.setText("PARNUMACDREG", b.trimmed("NUMERO_ACORDO"));
-  setOptional(insert, "PARDTREGBENPENSTCM", b.date("DATA_REG_TCM"));
-  insert.setText("NUMPROCTCM", b.trimmed("NUMERO_PROC_TCM"));
+void setPensionRow(HeldRow& row, const Benefit& b) {
+  row.setText("PARTIPODEPENDENCIA", b.trimmed("TIPO_DEPENDENCIA"));
+  row.setText("PARNUMCPFSEGURADO", b.trimmed("CPF_SEGURADO"));
+  row.setText("PARNOMESEGURADO", b.trimmed("NOME_SEGURADO"));
+  row.setText("PARDOCCOMPDEPECO", b.trimmed("DOC_DEP_ECONOMICA"));
+  setOptional(row, "PARDTREGBENAPOS", b.date("DATA_REG_TCM"));
+  setOptional(row, "PARDTCONCESSAO", b.date("DATA_CONCESSAO"));
+  setOptional(row, "PARDTCESSACAO", b.date("DATA_CESSACAO"));
+  row.setText("PARMOTIVOCESSACAO", b.trimmed("MOTIVO_CESSACAO"));
+  row.setText("PARNUMACDREG", b.trimmed("NUMERO_ACORDO"));
+  setOptional(row, "PARDTREGBENPENSTCM", b.date("DATA_REG_TCM"));
+  row.setText("NUMPROCTCM", b.trimmed("NUMERO_PROC_TCM"));
 }
 
 }  // namespace
 
-void generateBenefits(RunContext& ctx) { writeRows(ctx, kSelectBenefits, kInsertBs, "SIMBS", "973", setBenefitRow); }
+void generateBenefits(RunContext& ctx) {
+  static const HeldInsert insert{"SIMBS", kInsertBs, std::nullopt};
+  writeRows(ctx, kSelectBenefits, insert, "973", setBenefitRow);
+}
 
 void generatePensioners(RunContext& ctx) {
-  writeRows(ctx, kSelectPensions, kInsertPn, "SIMPN", "974", setPensionRow);
+  static const HeldInsert insert{"SIMPN", kInsertPn, std::nullopt};
+  writeRows(ctx, kSelectPensions, insert, "974", setPensionRow);
 }
 
 }  // namespace gen

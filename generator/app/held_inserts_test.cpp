@@ -122,6 +122,10 @@ TEST_F(HeldInsertsEquivalence, SameTablesAndReportAsRowByRow) {
   EXPECT_GT(reference[1].simaf.summed, 0);
   EXPECT_GE(reference[1].simaf.refusedByKey, reference[1].simaf.summed);
   EXPECT_NE(reference[0].tables.at("SIMAF"), reference[1].tables.at("SIMAF")) << "the second run sums nothing";
+  for (const char* table : {"SIMIR", "SIMBS", "SIMPN", "SIMAP", "SIMCR"})
+    EXPECT_FALSE(reference[0].tables.at(table).empty()) << table << ": no row to compare";
+  EXPECT_NE(reference[0].report.find("string right truncation"), std::string::npos)
+      << "no value longer than its column: " << reference[0].report;
   for (std::size_t i = 1; i < variants.size(); ++i)
     for (std::size_t run = 0; run < 2; ++run) {
       SCOPED_TRACE(variants[i].name() + ", run " + std::to_string(run + 1));

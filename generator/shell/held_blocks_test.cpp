@@ -1,8 +1,11 @@
 // Held rows in blocks: a row refused for a reason that is not the key's ends its block,
-// and the rows after it wait for the next block instead of going in short ones.
+// and the rows after it wait for the next block instead of going in short ones; a row
+// whose text cannot fit its column goes alone at once and ends no block.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "held_inserts.h"
 #include "run_context.h"
@@ -14,30 +17,42 @@ using gen::testing::RecordingUi;
 
 namespace {
 
-TEST(HeldBlocks, RowsAfterARefusalWaitForAWholeBlock) {
-  BodyDatabase body;
+const gen::HeldInsert kInsertIR{
+    "SIMIR", "INSERT INTO SIMIR (AM, TPDOCUMENT, CDITEMREMU) VALUES (:AM, :TPDOCUMENT, :ITEM)", std::nullopt};
 
-  const gen::HeldInsert insert{
-      "SIMIR", "INSERT INTO SIMIR (AM, TPDOCUMENT, CDITEMREMU) VALUES (:AM, :TPDOCUMENT, :ITEM)", std::nullopt};
-  // Blocks of 8; rows 2 and 21 of 42 are refused (an item code longer than the column).
-  // Each refusal may cost one block more than the rows need; nothing but the refused
-  // rows goes alone.
-  constexpr int kRows = 42, kPerBlock = 8;
-  const auto refused = [](int i) { return i == 2 || i == 21; };
-  RecordingUi ui;
-  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+// Holds `rows` SIMIR rows in blocks of `perBlock`, the item code of row i being
+// item(i) (no value: NULL), and flushes.
+void holdItems(gen::RunContext& ctx, int rows, int perBlock, const std::function<const char*(int)>& item) {
   ctx.sim();  // attached: the run's connection decides how rows go
-  ctx.heldInserts().setRowsPerBatch(kPerBlock);
-  for (int i = 0; i < kRows; ++i) {
+  ctx.heldInserts().setRowsPerBatch(perBlock);
+  for (int i = 0; i < rows; ++i) {
     gen::HeldRow row;
-    row.insert = &insert;
+    row.insert = &kInsertIR;
     row.subject = "item " + std::to_string(i);
     row.setText("AM", "202401");
     row.setText("TPDOCUMENT", "954");
-    row.setText("ITEM", refused(i) ? "REFUSED" : std::to_string(1000 + i));
+    if (const char* code = item(i)) row.setText("ITEM", code);
     ctx.heldInserts().hold(std::move(row));
   }
   ctx.heldInserts().flush();
+}
+
+long storedItems(gen::RunContext& ctx) {
+  db::Statement count(ctx.sim(), "select count(distinct CDITEMREMU) from SIMIR where AM = '202401'");
+  return count.openFirst() ? count.asInteger(0) : -1;
+}
+
+TEST(HeldBlocks, RowsAfterARefusalWaitForAWholeBlock) {
+  BodyDatabase body;
+  // Blocks of 8; rows 2 and 21 of 42 are refused (no item code, which the key needs).
+  // Each refusal may cost one block more than the rows need; nothing but the refused
+  // rows goes alone.
+  constexpr int kRows = 42, kPerBlock = 8;
+  std::vector<std::string> codes;
+  for (int i = 0; i < kRows; ++i) codes.push_back(std::to_string(1000 + i));
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  holdItems(ctx, kRows, kPerBlock, [&](int i) { return i == 2 || i == 21 ? nullptr : codes[i].c_str(); });
 
   const gen::HeldInserts::Traffic& t = ctx.heldInserts().traffic();
   EXPECT_EQ(t.rowsAlone, 2) << "only the refused rows go alone, for the database's message";
@@ -51,12 +66,39 @@ TEST(HeldBlocks, RowsAfterARefusalWaitForAWholeBlock) {
   EXPECT_EQ(ctx.report.refusals()[0].subject, "item 2");
   EXPECT_EQ(ctx.report.refusals()[1].subject, "item 21");
   const std::string& reason = ctx.report.refusals()[1].reason;
-  EXPECT_NE(reason.find("string right truncation"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("CDITEMREMU"), std::string::npos) << reason;
+  EXPECT_EQ(storedItems(ctx), kRows - 2);
+}
 
-  db::Statement count(ctx.sim(), "select count(*), count(distinct CDITEMREMU) from SIMIR where AM = '202401'");
-  ASSERT_TRUE(count.openFirst());
-  EXPECT_EQ(count.asInteger(0), kRows - 2);
-  EXPECT_EQ(count.asInteger(1), kRows - 2);
+TEST(HeldBlocks, ATextLongerThanItsColumnGoesAloneAtOnce) {
+  BodyDatabase body;
+  // Blocks of 8; rows 2 and 11 of 16 carry an item code longer than the column (4)
+  // and go alone as they are held; the 14 others fill a block of 8 and, at the flush,
+  // blocks of 4 and 2. Row 5's code is longer only by trailing blanks, which the
+  // column takes: it goes in a block and is written.
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  std::vector<std::string> codes;
+  for (int i = 0; i < 16; ++i) codes.push_back(std::to_string(1000 + i));
+  codes[2] = "12345";
+  codes[5] += "    ";
+  codes[11] = "LONGER";
+  holdItems(ctx, 16, 8, [&](int i) { return codes[i].c_str(); });
+
+  const gen::HeldInserts::Traffic& t = ctx.heldInserts().traffic();
+  EXPECT_EQ(t.rowsAlone, 2);
+  EXPECT_EQ(t.rowsInBlocks, 14);
+  EXPECT_EQ(t.blocks, 3) << "a refusal for a value too long ends no block";
+
+  const gen::TableCounts& counts = ctx.report.counts().at("SIMIR");
+  EXPECT_EQ(counts.written, 14);
+  EXPECT_EQ(counts.refusedOther, 2);
+  ASSERT_EQ(ctx.report.refusals().size(), 2u);
+  EXPECT_EQ(ctx.report.refusals()[0].subject, "item 2");
+  EXPECT_EQ(ctx.report.refusals()[1].subject, "item 11");
+  const std::string& reason = ctx.report.refusals()[1].reason;
+  EXPECT_NE(reason.find("string right truncation"), std::string::npos) << reason;
+  EXPECT_EQ(storedItems(ctx), 14);
 }
 
 }  // namespace

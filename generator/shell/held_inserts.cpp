@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "error.h"
 #include "run_context.h"
@@ -68,6 +69,19 @@ void setAll(db::Statement& st, const HeldRow& row) {
     if (const HeldRow::Value* v = values.find(name)) setValue(st, name, *v);
 }
 
+// A flag set for a scope: its value before comes back at the scope's end.
+class FlagForScope {
+ public:
+  FlagForScope(bool& flag, bool value) : flag_(flag), before_(std::exchange(flag, value)) {}
+  ~FlagForScope() { flag_ = before_; }
+  FlagForScope(const FlagForScope&) = delete;
+  FlagForScope& operator=(const FlagForScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
 std::size_t largestPowerOfTwoUpTo(std::size_t n) {
   while (n & (n - 1)) n &= n - 1;
   return n;
@@ -100,6 +114,13 @@ void HeldInserts::hold(HeldRow row) {
     return;
   }
   if (rowsPerBatch_ <= 1) {
+    sendOne(q);
+    return;
+  }
+  if (holdsTextTooLong(q.row)) {
+    // Refused for its value whatever the table holds: it goes now, and the rows held
+    // before it stay held (the insert's own statement does not flush them).
+    const FlagForScope sendingAlone(flushing_, true);
     sendOne(q);
     return;
   }
@@ -429,6 +450,40 @@ void HeldInserts::sendOne(const Queued& q) {
   }
   if (!insert.summing || outcome != InsertOutcome::RefusedByKey) return;
   if (q.row.sumOnKeyIfRefused ? q.row.sumOnKeyIfRefused() : q.row.sumOnKey) sumIntoStoredRow(q);
+}
+
+bool HeldInserts::holdsTextTooLong(const HeldRow& row) {
+  auto it = textWidths_.find(row.insert);
+  if (it == textWidths_.end()) {
+    std::vector<std::pair<std::string, unsigned>> widths;
+    std::vector<db::BoundParameter> places;
+    try {
+      places = ctx_.simStatement(row.insert->sql).boundParameters();
+    } catch (const db::MachineFailure&) {
+      throw;  // the machine's or the connection's failure: the run stops
+    } catch (const db::Error&) {
+      // An insert the database will not prepare: its rows are held and fail as before.
+    }
+    for (const db::BoundParameter& p : places) {
+      // Only a value the insert writes to a column: a value it compares is no refusal.
+      if (p.column.empty() || p.described.kind != db::ColumnKind::Text || p.described.length == 0) continue;
+      auto known = std::find_if(widths.begin(), widths.end(), [&](const auto& w) { return w.first == p.name; });
+      if (known == widths.end())
+        widths.emplace_back(p.name, p.described.length);
+      else
+        known->second = std::min(known->second, p.described.length);
+    }
+    it = textWidths_.emplace(row.insert, std::move(widths)).first;
+  }
+  RowValues values(row);
+  for (const auto& [name, width] : it->second) {
+    const HeldRow::Value* v = values.find(name);
+    const auto* t = v ? std::get_if<std::string>(v) : nullptr;
+    if (!t || t->size() <= width) continue;
+    const std::size_t lastNonBlank = t->find_last_not_of(' ');
+    if (lastNonBlank != std::string::npos && lastNonBlank >= width) return true;
+  }
+  return false;
 }
 
 void HeldInserts::sumIntoStoredRow(const Queued& q) {

@@ -20,6 +20,10 @@
 //    (its limits on a statement's tables and message size) halves the rows per block
 //    of that table from then on. Going on its own, a row takes the path of a single
 //    insert (tryInsert), which stops the run on a failure that is not a row refusal.
+//  - A row holding a text longer than its column (trailing blanks apart) goes on its own
+//    at once, ahead of the rows held before it: the database refuses such a value
+//    before the row meets the table's other rows, so its outcome does not depend on
+//    them, and in a block it would end the block.
 //  - A short remainder (a flush) goes in blocks of powers of two, so that an insert's
 //    blocks take a few prepared shapes.
 //  - With one row per batch every row goes on its own at once (the per-statement path).
@@ -105,6 +109,7 @@ class HeldInserts {
   void drop() {
     queues_.clear();
     blocks_.clear();
+    textWidths_.clear();
   }
 
  private:
@@ -127,6 +132,8 @@ class HeldInserts {
   };
   BlockResult sendBlock(const std::vector<Queued>& rows, std::size_t from, std::size_t count);
   void sendOne(const Queued& q);
+  // Whether a text of the row is longer than the column its insert writes it to.
+  bool holdsTextTooLong(const HeldRow& row);
   void sumIntoStoredRow(const Queued& q);
 
   // What the blocks need of an insert, worked out once: its distinct parameter names,
@@ -153,6 +160,9 @@ class HeldInserts {
   std::map<std::string, std::vector<Queued>> queues_;  // by table
   std::map<std::string, std::size_t> caps_;            // by table: rows per block, when fewer than rowsPerBatch_
   std::map<const HeldInsert*, Shape> shapes_;
+  // By insert: the width of each text column it writes, by parameter name (as the
+  // database described the insert's places when it prepared it).
+  std::map<const HeldInsert*, std::vector<std::pair<std::string, unsigned>>> textWidths_;
   std::map<std::string, db::Statement*> blocks_;  // prepared blocks (the run's statements) by signature
   std::set<std::string> unpreparable_;            // signatures the database would not prepare
 };

@@ -4,6 +4,7 @@
 
 #include "error.h"
 #include "event_usage.h"
+#include "held_inserts.h"
 #include "item_kind.h"
 #include "item_number.h"
 #include "column_value.h"
@@ -23,30 +24,23 @@ constexpr const char* kInsertIR =
     ":PARNUMEAMPARO, :PARDATAAMPARO, :PARDTPBAMPARO, :PARTIPODECRETO, :PARNUDECRETO, :PARDTDECRETO, :PARDTPBDECRET, "
     ":PARCLASSIITEM, :PARDTREFDOC)";
 
-// A code letter of a type column: NULL when the column is blank.
-void setCodeLetter(db::Statement& insert, const char* parameter, std::string_view codes, const std::string& type) {
-  if (text::isBlank(type))
-    insert.setNull(parameter);
-  else
-    insert.setText(parameter, pickCodeChar(codes, type));
+// A code letter of a type column: NULL (left out) when the column is blank.
+void setCodeLetter(HeldRow& row, const char* parameter, std::string_view codes, const std::string& type) {
+  if (!text::isBlank(type)) row.setText(parameter, pickCodeChar(codes, type));
 }
 
 // A number of an act, blanks removed and zero-padded to 10: NULL when blank.
-void setActNumber(db::Statement& insert, const char* parameter, const std::string& number) {
+void setActNumber(HeldRow& row, const char* parameter, const std::string& number) {
   const std::string trimmed = text::trim(number);
-  if (trimmed.empty())
-    insert.setNull(parameter);
-  else
-    insert.setText(parameter, removeCharZeroPad(trimmed, ' ', 10));
+  if (!trimmed.empty()) row.setText(parameter, removeCharZeroPad(trimmed, ' ', 10));
 }
 
 // A date as yyyymmdd: NULL when the column is null.
-void setDate(db::Statement& insert, const char* parameter, const std::optional<db::DateTime>& date) {
-  if (date)
-    insert.setText(parameter, date->yyyymmdd());
-  else
-    insert.setNull(parameter);
+void setDate(HeldRow& row, const char* parameter, const std::optional<db::DateTime>& date) {
+  if (date) row.setText(parameter, date->yyyymmdd());
 }
+
+const HeldInsert kHeldInsertIR{"SIMIR", kInsertIR, std::nullopt};
 
 }  // namespace
 
@@ -62,7 +56,7 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
   count.close();
 
   EventUsage usage(ctx, suffix);
-  db::Statement& insert = ctx.simStatement(kInsertIR);
+  ctx.simStatement(kInsertIR);  // an insert the database will not take stops the step here, before any row
   const std::string am = year + month;
 
   // Each column is looked up once and read where the rule reads it: a table without
@@ -92,34 +86,37 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
     const std::string description = text::isBlank(descTotal) ? textOf(cDescricao) : descTotal;
     const std::string itemClass = catalogueItemClass(kind, flags);
 
-    // From the first parameter to the insert: whatever fails drops this event only.
-    const std::string subject = "evento " + code + " (" + eventTable + "), item " + itemCode;
+    // From the first value to the insert: whatever fails drops this event only. The
+    // rows are held (many go per round trip to a server) and all sent when the step ends.
+    HeldRow row;
+    row.insert = &kHeldInsertIR;
+    row.subject = "evento " + code + " (" + eventTable + "), item " + itemCode;
     try {
-      insert.clearParameters();
-      insert.setText("PARAM", am);
-      insert.setText("PARTPDOCUMENT", "954");
-      insert.setText("PARCDTCMCE", ctx.args().codTCM());
-      insert.setText("PARCDITEMREMU", itemCode);
-      insert.setText("PARTPITEMREMU", kind);
-      insert.setText("PARDEITEMREMU", description);
-      setCodeLetter(insert, "PARTIPOAMPARO", "MEFJGC", textOf(cTipAmparo));
-      setActNumber(insert, "PARNUMEAMPARO", textOf(cNumAmparo));
-      setDate(insert, "PARDATAAMPARO", dateOf(cDatAmparo));
-      setDate(insert, "PARDTPBAMPARO", dateOf(cPubAmparo));
-      setCodeLetter(insert, "PARTIPODECRETO", "ADPC", textOf(cTipDecreto));
-      setActNumber(insert, "PARNUDECRETO", textOf(cNumDecreto));
-      setDate(insert, "PARDTDECRETO", dateOf(cDatDecreto));
-      setDate(insert, "PARDTPBDECRET", dateOf(cPubDecreto));
-      insert.setText("PARCLASSIITEM", itemClass);
-      insert.setText("PARDTREFDOC", am);
+      row.setText("PARAM", am);
+      row.setText("PARTPDOCUMENT", "954");
+      row.setText("PARCDTCMCE", ctx.args().codTCM());
+      row.setText("PARCDITEMREMU", itemCode);
+      row.setText("PARTPITEMREMU", kind);
+      row.setText("PARDEITEMREMU", description);
+      setCodeLetter(row, "PARTIPOAMPARO", "MEFJGC", textOf(cTipAmparo));
+      setActNumber(row, "PARNUMEAMPARO", textOf(cNumAmparo));
+      setDate(row, "PARDATAAMPARO", dateOf(cDatAmparo));
+      setDate(row, "PARDTPBAMPARO", dateOf(cPubAmparo));
+      setCodeLetter(row, "PARTIPODECRETO", "ADPC", textOf(cTipDecreto));
+      setActNumber(row, "PARNUDECRETO", textOf(cNumDecreto));
+      setDate(row, "PARDTDECRETO", dateOf(cDatDecreto));
+      setDate(row, "PARDTPBDECRET", dateOf(cPubDecreto));
+      row.setText("PARCLASSIITEM", itemClass);
+      row.setText("PARDTREFDOC", am);
     } catch (const db::MachineFailure&) {
       throw;  // the machine's or the connection's failure: the run stops
     } catch (const std::exception& e) {  // a type that is not a code letter, a date that is not a date
-      reportUnwrittenRow(ctx, "SIMIR", subject, e);
+      reportUnwrittenRow(ctx, "SIMIR", row.subject, e);
       continue;
     }
-    tryInsert(ctx, insert, "SIMIR", subject);
+    ctx.heldInserts().hold(std::move(row));
   }
+  ctx.heldInserts().flush();
 }
 
 }  // namespace gen
