@@ -3,7 +3,7 @@
 // whose text cannot fit its column goes alone at once and ends no block.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,18 +20,25 @@ namespace {
 const gen::HeldInsert kInsertIR{
     "SIMIR", "INSERT INTO SIMIR (AM, TPDOCUMENT, CDITEMREMU) VALUES (:AM, :TPDOCUMENT, :ITEM)", std::nullopt};
 
-// Holds `rows` SIMIR rows in blocks of `perBlock`, the item code of row i being
-// item(i) (no value: NULL), and flushes.
-void holdItems(gen::RunContext& ctx, int rows, int perBlock, const std::function<const char*(int)>& item) {
+// Item codes 1000, 1001... for `rows` rows.
+std::vector<std::optional<std::string>> itemCodes(int rows) {
+  std::vector<std::optional<std::string>> codes;
+  for (int i = 0; i < rows; ++i) codes.push_back(std::to_string(1000 + i));
+  return codes;
+}
+
+// Holds a SIMIR row per item code (none: NULL), "item <i>" the i-th, in blocks of
+// `perBlock`, and flushes.
+void holdItems(gen::RunContext& ctx, int perBlock, const std::vector<std::optional<std::string>>& codes) {
   ctx.sim();  // attached: the run's connection decides how rows go
   ctx.heldInserts().setRowsPerBatch(perBlock);
-  for (int i = 0; i < rows; ++i) {
+  for (std::size_t i = 0; i < codes.size(); ++i) {
     gen::HeldRow row;
     row.insert = &kInsertIR;
     row.subject = "item " + std::to_string(i);
     row.setText("AM", "202401");
     row.setText("TPDOCUMENT", "954");
-    if (const char* code = item(i)) row.setText("ITEM", code);
+    if (codes[i]) row.setText("ITEM", *codes[i]);
     ctx.heldInserts().hold(std::move(row));
   }
   ctx.heldInserts().flush();
@@ -48,11 +55,11 @@ TEST(HeldBlocks, RowsAfterARefusalWaitForAWholeBlock) {
   // Each refusal may cost one block more than the rows need; nothing but the refused
   // rows goes alone.
   constexpr int kRows = 42, kPerBlock = 8;
-  std::vector<std::string> codes;
-  for (int i = 0; i < kRows; ++i) codes.push_back(std::to_string(1000 + i));
+  std::vector<std::optional<std::string>> codes = itemCodes(kRows);
+  codes[2] = codes[21] = std::nullopt;
   RecordingUi ui;
   gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
-  holdItems(ctx, kRows, kPerBlock, [&](int i) { return i == 2 || i == 21 ? nullptr : codes[i].c_str(); });
+  holdItems(ctx, kPerBlock, codes);
 
   const gen::HeldInserts::Traffic& t = ctx.heldInserts().traffic();
   EXPECT_EQ(t.rowsAlone, 2) << "only the refused rows go alone, for the database's message";
@@ -78,12 +85,11 @@ TEST(HeldBlocks, ATextLongerThanItsColumnGoesAloneAtOnce) {
   // column takes: it goes in a block and is written.
   RecordingUi ui;
   gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
-  std::vector<std::string> codes;
-  for (int i = 0; i < 16; ++i) codes.push_back(std::to_string(1000 + i));
+  std::vector<std::optional<std::string>> codes = itemCodes(16);
   codes[2] = "12345";
-  codes[5] += "    ";
+  *codes[5] += "    ";
   codes[11] = "LONGER";
-  holdItems(ctx, 16, 8, [&](int i) { return codes[i].c_str(); });
+  holdItems(ctx, 8, codes);
 
   const gen::HeldInserts::Traffic& t = ctx.heldInserts().traffic();
   EXPECT_EQ(t.rowsAlone, 2);
