@@ -3,7 +3,10 @@
 // holds each chunk of bytes it reads for a fixed delay before passing it on, in both
 // directions. It measures the delay it really adds and counts the chunks (each chunk
 // from the client is about one round trip), and writes those figures as JSON when it
-// is told to stop (SIGTERM or SIGINT).
+// is told to stop (SIGTERM or SIGINT). It keeps to the delay asked: no timer slack,
+// the last stretch before a chunk is due spun rather than slept, and real-time priority
+// where the system allows it (a network's delay takes no CPU from the machine; the
+// figures say whether it had that priority).
 //
 //   delay-relay --listen PORT --to HOST:PORT --delay-ms 0.5 [--stats FILE]
 //
@@ -13,6 +16,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,6 +37,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A wake-up from a sleep comes up to some tens of microseconds late: the last 60 are spun.
+constexpr long long kSpinNs = 60000;
 
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
@@ -105,8 +113,8 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void writeStats(const std::string& file, double delayMs, const DirectionStats& up, const DirectionStats& down,
-                long sessions) {
+void writeStats(const std::string& file, double delayMs, bool realTime, const DirectionStats& up,
+                const DirectionStats& down, long sessions) {
   auto direction = [](const DirectionStats& d) {
     char buf[256];
     std::snprintf(buf, sizeof buf,
@@ -116,7 +124,9 @@ void writeStats(const std::string& file, double delayMs, const DirectionStats& u
                   median(d.samples), d.delayMaxMs);
     return std::string(buf);
   };
-  std::string json = "{\"delayMs\": " + std::to_string(delayMs) + ", \"sessions\": " + std::to_string(sessions) +
+  std::string json = "{\"delayMs\": " + std::to_string(delayMs) +
+                     ", \"realTimePriority\": " + (realTime ? "true" : "false") +
+                     ", \"sessions\": " + std::to_string(sessions) +
                      ", \"toServer\": " + direction(up) + ", \"toClient\": " + direction(down) + "}\n";
   if (file.empty()) {
     std::fputs(json.c_str(), stderr);
@@ -147,6 +157,13 @@ int main(int argc, char** argv) {
   if (listenPort.empty() || colon == std::string::npos || delayMs < 0) usage();
   const std::string host = target.substr(0, colon), port = target.substr(colon + 1);
   const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(delayMs));
+
+  // A network delays bytes without taking the machine's CPU: the relay wakes on time
+  // (no timer slack) and, where it may, ahead of the generator and the server.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  sched_param priority{};
+  priority.sched_priority = 1;
+  const bool realTime = sched_setscheduler(0, SCHED_FIFO, &priority) == 0;
 
   std::signal(SIGTERM, onSignal);
   std::signal(SIGINT, onSignal);
@@ -185,8 +202,9 @@ int main(int argc, char** argv) {
         if (!p->pending.empty()) next = std::min(next, p->pending.front().due);
       }
     // ppoll: a wait to the nanosecond (poll's is a millisecond, twice the delay).
-    const auto wait = std::max<long long>(
+    auto wait = std::max<long long>(
         0, std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count());
+    wait = wait > kSpinNs ? wait - kSpinNs : 0;
     const timespec timeout{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
     if (::ppoll(fds.data(), fds.size(), &timeout, nullptr) < 0 && errno != EINTR) break;
 
@@ -247,7 +265,7 @@ int main(int argc, char** argv) {
     sessions.erase(std::remove_if(sessions.begin(), sessions.end(), [](const auto& s) { return s->dead; }),
                    sessions.end());
   }
-  writeStats(statsFile, delayMs, upStats, downStats, sessionCount);
+  writeStats(statsFile, delayMs, realTime, upStats, downStats, sessionCount);
   ::close(listener);
   return 0;
 }

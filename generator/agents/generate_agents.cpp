@@ -18,7 +18,7 @@ void generateAgents(RunContext& ctx, const std::string& /*year*/, const std::str
   ctx.simApParses.clear();
   AgentSource agents = AgentSource::open(ctx, suffix);
   ctx.gaugeAP.start(countAgents(ctx, suffix));
-  const Terminations terminations(ctx);
+  Terminations terminations(ctx);
   do {
     ctx.ui().processEvents();
     ctx.gaugeAP.advance();
@@ -31,6 +31,7 @@ void generateAgents(RunContext& ctx, const std::string& /*year*/, const std::str
     terminations.writeRow(ctx, key, agent.matricula.get());
   } while (agents.next());
   ctx.heldInserts().flush();  // the step's rows are counted when it ends
+  terminations.placeSecondEntries(ctx.simApParses);
 
   runBenefitStep(ctx);
   if (ctx.args().accountingLink() == "1") writeManagerRows(ctx);

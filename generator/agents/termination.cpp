@@ -1,9 +1,12 @@
 #include "termination.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
+#include <variant>
 
 #include "error.h"
+#include "held_inserts.h"
 #include "routines.h"
 #include "run_context.h"
 #include "text.h"
@@ -27,8 +30,23 @@ const char* const kInsertDs =
     ":PARCDCPFAGENT, :PARFRMINGRESS, :PARTIPOVINCUL, :PARNUEXPENOME, :PARNUEXPEDESL, :PARTPDESLIGA, "
     ":PARTPEXPEDESL, :PARDTEXPEDESL, :PARDTPBEXDESL, :PARCDCPFPENSI, :PARNOMEPENSIO, :PARDTREFDOC)";
 
-void setDate(db::Statement& st, const char* name, const std::optional<db::DateTime>& date) {
-  if (date) st.setText(name, date->yyyymmdd());
+// The month's terminations, for all agents at once; the same columns and conditions.
+const char* const kMonthMovements =
+    "SELECT RVQ017.MATRICULA, RVQ017.ANOREF, RVQ017.MESREF, RVQ017.TIPODECRMOV, RVQ017.DTDECRMOV, "
+    "RVQ017.NUMDECMOV, RVQ017.DTINICIO, RVQ017.CODTRIB, RVQ017.DTPUBLICMOV, RVQ017.CPFPENSION FROM RVQ017 "
+    "WHERE CODFOL = '22' AND ANOREF = :ANOREF AND MESREF = :MESREF";
+
+void setDate(HeldRow& row, const char* name, const Movement::Date& date) {
+  if (const auto* failure = std::get_if<std::exception_ptr>(&date)) std::rethrow_exception(*failure);
+  if (const auto& value = std::get<std::optional<db::DateTime>>(date)) row.setText(name, value->yyyymmdd());
+}
+
+Movement::Date dateOf(const db::Statement& st, const char* column) {
+  try {
+    return st.asDate(column);
+  } catch (const std::exception&) {
+    return std::current_exception();
+  }
 }
 
 }  // namespace
@@ -54,6 +72,42 @@ Terminations::Terminations(RunContext& ctx)
   // Prepared now: a movement query the database refuses stops the run even in a month
   // where no agent has a movement to read.
   ctx.payrollStatement(kMovementQuery);
+  try {
+    db::Statement st(ctx.payroll(), kMonthMovements);
+    st.setText("ANOREF", ctx.args().compYear());
+    st.setText("MESREF", ctx.args().compMonth());
+    for (st.open(); st.next();)
+      if (!st.isNull(0)) monthMovements_[std::string(withoutTrailingBlanks(st.asText(0)))].push_back(Movement::of(st));
+    movementsRead_ = true;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
+  } catch (const std::exception&) {
+    monthMovements_.clear();  // each agent's movements asked on their own
+  }
+}
+
+Movement Movement::of(const db::Statement& st) {
+  return {st.asText("MATRICULA"), st.asText("TIPODECRMOV"), st.asText("CODTRIB"),     st.asText("CPFPENSION"),
+          st.asText("NUMDECMOV"), dateOf(st, "DTINICIO"),   dateOf(st, "DTPUBLICMOV")};
+}
+
+std::optional<Movement> Terminations::firstMovement(RunContext& ctx, const std::string& matricula) const {
+  const std::optional<bool> inMonth = ofMonth_.contains(matricula);
+  if (inMonth == false) return std::nullopt;  // the movement query would select no row
+  if (inMonth == true && movementsRead_) {
+    // Only one movement: it is the first whatever the order. With more, which comes
+    // first is the database's to say.
+    const auto found = monthMovements_.find(withoutTrailingBlanks(matricula));
+    if (found != monthMovements_.end() && found->second.size() == 1) return found->second.front();
+  }
+  db::Statement& query = ctx.payrollStatement(kMovementQuery);
+  query.setText("MATRICULA", matricula);
+  query.setText("ANOREF", ctx.args().compYear());
+  query.setText("MESREF", ctx.args().compMonth());
+  if (!query.openFirst()) return std::nullopt;  // a failing query propagates: the run stops with it
+  Movement first = Movement::of(query);
+  query.close();
+  return first;
 }
 
 bool Terminations::any(RunContext& ctx, const std::string& matricula) const {
@@ -65,51 +119,67 @@ bool Terminations::any(RunContext& ctx, const std::string& matricula) const {
   return found;
 }
 
-void Terminations::writeRow(RunContext& ctx, const AgentKey& key, const std::string& matricula) const {
-  if (ofMonth_.contains(matricula) == false) return;  // the movement query would select no row
-  db::Statement& movement = ctx.payrollStatement(kMovementQuery);
-  movement.setText("MATRICULA", matricula);
-  movement.setText("ANOREF", ctx.args().compYear());
-  movement.setText("MESREF", ctx.args().compMonth());
-  if (!movement.openFirst()) return;  // a failing query propagates: the run stops with it
+void Terminations::writeRow(RunContext& ctx, const AgentKey& key, const std::string& matricula) {
+  const std::optional<Movement> movement = firstMovement(ctx, matricula);
+  if (!movement) return;
   // From here on the agent's DS row is built from the first movement only; any failure
   // drops the row.
-  const std::string subject = "MATRICULA " + matricula + " CPF " + key.cdcpfagent;
-  db::Statement& insert = ctx.simStatement(kInsertDs);
-  insert.clearParameters();
+  static const HeldInsert insert{"SIMDS", kInsertDs, std::nullopt};
+  HeldRow row;
+  row.insert = &insert;
+  row.subject = "MATRICULA " + matricula + " CPF " + key.cdcpfagent;
+  // An insert the database will not take stops the step at the first row, as when
+  // each row went on its own.
+  ctx.simStatement(kInsertDs);
   try {
-    const std::string tipoDecrMov = movement.asText("TIPODECRMOV");
-    const std::string codTrib = movement.asText("CODTRIB");
-    const std::string cpfPension = movement.asText("CPFPENSION");
-    insert.setText("PARAM", key.am);
-    insert.setText("PARTPDOCUMENT", "952");
-    insert.setText("PARCDTCMCE", key.cdtcmce);
-    insert.setText("PARDTVERORCA", key.dtverorca);
-    insert.setText("PARCDORGAO", key.cdorgao);
-    insert.setText("PARCDUNIDADE", key.cdunidade);
-    insert.setText("PARCDCPFAGENT", key.cdcpfagent);
-    insert.setText("PARFRMINGRESS", key.frmingress);
-    insert.setText("PARTIPOVINCUL", key.tipovincul);
-    insert.setText("PARNUEXPENOME", key.nuexpenome);
-    insert.setText("PARNUEXPEDESL", text::trim(movement.asText("NUMDECMOV")));
-    if (!text::isBlank(codTrib)) insert.setText("PARTPDESLIGA", codTrib);
-    if (!text::isBlank(tipoDecrMov)) insert.setText("PARTPEXPEDESL", pickCodeChar("ADPC", tipoDecrMov));
-    setDate(insert, "PARDTEXPEDESL", movement.asDate("DTINICIO"));
-    setDate(insert, "PARDTPBEXDESL", movement.asDate("DTPUBLICMOV"));
-    insert.setText("PARCDCPFPENSI", text::isBlank(cpfPension) ? std::string(" ") : cpfPension);
+    const std::string& tipoDecrMov = movement->tipoDecrMov;
+    const std::string& codTrib = movement->codTrib;
+    const std::string& cpfPension = movement->cpfPension;
+    row.setText("PARAM", key.am);
+    row.setText("PARTPDOCUMENT", "952");
+    row.setText("PARCDTCMCE", key.cdtcmce);
+    row.setText("PARDTVERORCA", key.dtverorca);
+    row.setText("PARCDORGAO", key.cdorgao);
+    row.setText("PARCDUNIDADE", key.cdunidade);
+    row.setText("PARCDCPFAGENT", key.cdcpfagent);
+    row.setText("PARFRMINGRESS", key.frmingress);
+    row.setText("PARTIPOVINCUL", key.tipovincul);
+    row.setText("PARNUEXPENOME", key.nuexpenome);
+    row.setText("PARNUEXPEDESL", text::trim(movement->numDecMov));
+    if (!text::isBlank(codTrib)) row.setText("PARTPDESLIGA", codTrib);
+    if (!text::isBlank(tipoDecrMov)) row.setText("PARTPEXPEDESL", pickCodeChar("ADPC", tipoDecrMov));
+    setDate(row, "PARDTEXPEDESL", movement->start);
+    setDate(row, "PARDTPBEXDESL", movement->published);
+    row.setText("PARCDCPFPENSI", text::isBlank(cpfPension) ? std::string(" ") : cpfPension);
     const MemoryTable& dependants = ctx.lookups.pensionistas;
-    const auto dependant = dependants.find({"MATRICULA"}, {movement.asText("MATRICULA")});
-    insert.setText("PARNOMEPENSIO", dependant ? dependants.text(*dependant, "NOMEDEP") : std::string(" "));
-    insert.setText("PARDTREFDOC", key.am);
+    const auto dependant = dependants.find({"MATRICULA"}, {movement->matricula});
+    row.setText("PARNOMEPENSIO", dependant ? dependants.text(*dependant, "NOMEDEP") : std::string(" "));
+    row.setText("PARDTREFDOC", key.am);
   } catch (const db::MachineFailure&) {
     throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {
-    movement.close();
-    reportUnwrittenRow(ctx, "SIMDS", subject, e);
+    reportUnwrittenRow(ctx, "SIMDS", row.subject, e);
     return;
   }
-  movement.close();
-  if (tryInsert(ctx, insert, "SIMDS", subject)) ctx.simApParses.push_back(keyEntry(key, matricula));
+  row.onWritten = [entries = secondEntries_, place = ctx.simApParses.size(), entry = keyEntry(key, matricula)] {
+    entries->emplace_back(place, entry);
+  };
+  ctx.heldInserts().hold(std::move(row));
+}
+
+void Terminations::placeSecondEntries(std::vector<SimApParse>& entries) const {
+  if (secondEntries_->empty()) return;
+  std::vector<std::pair<std::size_t, SimApParse>> second = std::move(*secondEntries_);
+  secondEntries_->clear();
+  std::stable_sort(second.begin(), second.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SimApParse> placed;
+  placed.reserve(entries.size() + second.size());
+  auto next = second.begin();
+  for (std::size_t i = 0; i <= entries.size(); ++i) {
+    for (; next != second.end() && next->first == i; ++next) placed.push_back(std::move(next->second));
+    if (i < entries.size()) placed.push_back(std::move(entries[i]));
+  }
+  entries = std::move(placed);
 }
 
 }  // namespace gen

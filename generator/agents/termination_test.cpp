@@ -39,8 +39,18 @@ std::vector<std::string> listed(AgentsBody& body) {
 
 }  // namespace
 
-TEST(Terminations, ColumnRules) {
+// Each row on its own, and rows held and sent in blocks: the same rows and the same
+// key entries, in the same order.
+class TerminationRows : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(RowsPerBlock, TerminationRows, ::testing::Values(1, 64),
+                         [](const ::testing::TestParamInfo<int>& rows) {
+                           return rows.param == 1 ? "RowByRow" : "InBlocks";
+                         });
+
+TEST_P(TerminationRows, ColumnRules) {
   AgentsBody body;
+  body.setRowsPerBatch(GetParam());
   for (const char* m : {"000001", "000002", "000003", "000004", "000005", "000006"}) body.addAgent(m);
   body.insert("RVQ017", termination("000001", {{"NUMDECMOV", s(" 55/2024 ")}, {"CODTRIB", s("3")},
                                                {"TIPODECRMOV", s("2")}, {"DTINICIO", date(2024, 1, 15)},
@@ -88,8 +98,9 @@ TEST(Terminations, ColumnRules) {
   EXPECT_EQ(body.context().simApParses[0], body.context().simApParses[1]) << "the second entry repeats the first";
 }
 
-TEST(Terminations, AFailedRowAddsNoSecondEntryAndTheWalkGoesOn) {
+TEST_P(TerminationRows, AFailedRowAddsNoSecondEntryAndTheWalkGoesOn) {
   AgentsBody body;
+  body.setRowsPerBatch(GetParam());
   body.addAgent("000001");
   body.addAgent("000002", {{"NOMEMAE", s(std::string(50, 'M'))}});  // its AP row is refused
   body.addAgent("000003");
@@ -107,6 +118,35 @@ TEST(Terminations, AFailedRowAddsNoSecondEntryAndTheWalkGoesOn) {
   EXPECT_EQ(valueOf(rows[1], "CDCPFAGENT"), cpfOf("000004"));
   EXPECT_EQ(listed(body), (std::vector<std::string>{"000001", "000002", "000002", "000003", "000004", "000004"}));
   EXPECT_EQ(body.context().report.counts().at("SIMDS").refusedOther, 2);
+}
+
+// A body whose movement dates are texts: a date that cannot be read drops the agent's
+// row with the same message whether the agent's movement came with the month's (one
+// movement) or was asked on its own (two).
+TEST_P(TerminationRows, AnUnreadableDateDropsTheRowWhereverTheMovementCameFrom) {
+  AgentsBody body;
+  body.setRowsPerBatch(GetParam());
+  body.setup().execute("alter table RVQ017 alter DTINICIO type varchar(25)");
+  body.setup().commit();
+  for (const char* m : {"000001", "000002", "000003"}) body.addAgent(m);
+  body.insert("RVQ017", termination("000001", {{"DTINICIO", s("31/02/2024")}}));
+  body.insert("RVQ017", termination("000002", {{"DTINICIO", s("31/02/2024")}, {"NUMDECMOV", s("A")}}));
+  body.insert("RVQ017", termination("000002", {{"DTINICIO", s("31/02/2024")}, {"NUMDECMOV", s("B")}}));
+  body.insert("RVQ017", termination("000003", {{"DTINICIO", s(" 15/01/2024 ")}}));
+  ASSERT_TRUE(body.run());
+
+  const auto rows = body.rows("select CDCPFAGENT, DTEXPEDESL from SIMDS");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(valueOf(rows[0], "CDCPFAGENT"), cpfOf("000003"));
+  EXPECT_EQ(valueOf(rows[0], "DTEXPEDESL"), "20240115");
+  EXPECT_EQ(listed(body), (std::vector<std::string>{"000001", "000002", "000003", "000003"}));
+  EXPECT_EQ(body.context().report.counts().at("SIMDS").refusedOther, 2);
+  std::vector<std::string> reasons;
+  for (const auto& refusal : body.context().report.refusals())
+    if (refusal.table == "SIMDS") reasons.push_back(refusal.reason);
+  ASSERT_EQ(reasons.size(), 2u);
+  EXPECT_FALSE(reasons[0].empty());
+  EXPECT_EQ(reasons[0], reasons[1]);
 }
 
 TEST(Terminations, ARepeatedMonthRefusesTheStoredRowsSilently) {

@@ -122,7 +122,7 @@ TEST_F(HeldInsertsEquivalence, SameTablesAndReportAsRowByRow) {
   EXPECT_GT(reference[1].simaf.summed, 0);
   EXPECT_GE(reference[1].simaf.refusedByKey, reference[1].simaf.summed);
   EXPECT_NE(reference[0].tables.at("SIMAF"), reference[1].tables.at("SIMAF")) << "the second run sums nothing";
-  for (const char* table : {"SIMIR", "SIMBS", "SIMPN", "SIMAP", "SIMCR"})
+  for (const char* table : {"SIMIR", "SIMBS", "SIMPN", "SIMAP", "SIMCR", "SIMDS", "SIMFP"})
     EXPECT_FALSE(reference[0].tables.at(table).empty()) << table << ": no row to compare";
   EXPECT_NE(reference[0].report.find("string right truncation"), std::string::npos)
       << "no value longer than its column: " << reference[0].report;

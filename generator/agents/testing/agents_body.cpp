@@ -3,6 +3,7 @@
 #include "cds.h"
 #include "generate_agents.h"
 #include "generation_run.h"
+#include "held_inserts.h"
 #include "startup.h"
 #include "statement.h"
 
@@ -87,6 +88,7 @@ bool AgentsBody::run(const std::map<int, std::string>& argumentOverrides) {
   body_.commit();
   ctx_ = std::make_unique<RunContext>(body_.arguments(argumentOverrides), ui_, paths::DriveMap(body_.drives()));
   startUp(*ctx_);
+  if (rowsPerBatch_) ctx_->heldInserts().setRowsPerBatch(*rowsPerBatch_);
   const Arguments& a = ctx_->args();
   prepareGeneration(*ctx_, a.compYear(), a.compMonth(), a.monthTag());
   bool completed = true;

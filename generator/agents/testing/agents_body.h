@@ -48,6 +48,9 @@ class AgentsBody {
   // Returns false when the call stopped with RunStopped; other errors propagate.
   bool run(const std::map<int, std::string>& argumentOverrides = {});
 
+  // Rows per block of the held inserts for the next runs (the run's own choice when unset).
+  void setRowsPerBatch(int rows) { rowsPerBatch_ = rows; }
+
   RunContext& context() { return *ctx_; }
   RecordingUi& ui() { return ui_; }
 
@@ -60,6 +63,7 @@ class AgentsBody {
   BodyDatabase body_;
   RecordingUi ui_;
   std::unique_ptr<RunContext> ctx_;
+  std::optional<int> rowsPerBatch_;
 };
 
 // The value of a column of a row read back ("<NULL>" for NULL, "<absent>" when the row

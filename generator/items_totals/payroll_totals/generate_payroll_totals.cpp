@@ -19,6 +19,7 @@ void generatePayrollTotals(RunContext& ctx, const std::string& year, const std::
   MonthSums sums;
   sums.load(ctx, am, " ");
   ctx.gaugeFP.start(static_cast<long long>(groups.size()));
+  NextSeq nextSeq;
 
   for (const PaymentGroup& group : groups) {
     ctx.ui().processEvents();
@@ -28,7 +29,7 @@ void generatePayrollTotals(RunContext& ctx, const std::string& year, const std::
     total.extraEarnings = sums.itemsByClass(ctx, group, am, "E");
     total.deductions = sums.itemsByClass(ctx, group, am, " ");
     total.rpps = sums.rpps(ctx, group, am);
-    insertPayrollTotal(ctx, year, month, group, total, rates, ceiling);
+    insertPayrollTotal(ctx, year, month, group, total, rates, ceiling, nextSeq);
   }
 }
 

@@ -282,17 +282,24 @@ RppsSums MonthSums::rpps(RunContext& ctx, const PaymentGroup& group, const std::
   return it == rppsSums_.end() ? RppsSums{} : it->second;
 }
 
+std::int64_t NextSeq::take(RunContext& ctx) {
+  if (known_) return *known_;
+  db::Statement& maxSeq = ctx.simStatement("SELECT MAX(SEQ)SEQFP FROM SIMFP");
+  maxSeq.openFirst();
+  const std::int64_t seq = maxSeq.asText("SEQFP").empty() ? 1 : maxSeq.asInteger("SEQFP") + 1;
+  counting_ = maxSeq.columnKind(maxSeq.column("SEQFP")) == db::ColumnKind::Integer;
+  maxSeq.close();
+  return seq;
+}
+
 bool insertPayrollTotal(RunContext& ctx, const std::string& year, const std::string& month, const PaymentGroup& group,
-                        const PayrollTotal& total, const RppsRates& rates, double ceiling) {
+                        const PayrollTotal& total, const RppsRates& rates, double ceiling, NextSeq& nextSeq) {
   const std::string subject = "FP " + group.juncao + " " + group.dtemisfpag;
   try {
     ctx.linha = kRppsColumns;
     ctx.linha2 = kRppsParameters;
 
-    db::Statement& maxSeq = ctx.simStatement("SELECT MAX(SEQ)SEQFP FROM SIMFP");
-    maxSeq.openFirst();
-    const std::int64_t seq = maxSeq.asText("SEQFP").empty() ? 1 : maxSeq.asInteger("SEQFP") + 1;
-    maxSeq.close();
+    const std::int64_t seq = nextSeq.take(ctx);
 
     const std::string am = year + month;
     db::Statement& insert = ctx.simStatement(insertSql(ctx.linha, ctx.linha2));
@@ -315,7 +322,9 @@ bool insertPayrollTotal(RunContext& ctx, const std::string& year, const std::str
     insert.setDouble("PERC_CP_BENEF_RPPS", rates.beneficiary);
     insert.setDouble("PERC_CP_PATR_RPPS", rates.employer);
     insert.setDouble("PARVLRTETOREMUNMUNICIPAL", ceiling);
-    return tryInsert(ctx, insert, "SIMFP", subject);
+    const bool stored = tryInsert(ctx, insert, "SIMFP", subject);
+    if (stored) nextSeq.stored(seq);
+    return stored;
   } catch (const db::MachineFailure&) {
     throw;  // the machine's or the connection's failure: the run stops
   } catch (const std::exception& e) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,11 +112,30 @@ struct PayrollTotal {
   double extraEarnings = 0;   // class "E"
   RppsSums rpps;
 };
+// The SEQ the next SIMFP row takes. The greatest SEQ is read from the table for the
+// first row, then counted on: the run holds the body (one generation at a time), so
+// meanwhile only its own inserts change SIMFP, and the greatest SEQ is the last one
+// stored. A refused row consumes no number. Through a server this saves a round trip
+// per payment group. A SEQ column that is not an integer (its greatest value need not
+// be the last one stored) is read before every row.
+class NextSeq {
+ public:
+  // The number for the next row. Errors of the database propagate.
+  std::int64_t take(RunContext& ctx);
+  void stored(std::int64_t seq) {
+    if (counting_) known_ = seq + 1;
+  }
+
+ private:
+  bool counting_ = false;
+  std::optional<std::int64_t> known_;
+};
+
 // Writes the row; any failure (reading SEQ, the insert) drops it without a message
 // and is counted in the run's report. Sets ctx.linha / ctx.linha2 to the RPPS column
 // and parameter lists before building the statement. True when the row was stored.
 //   year, month: the competence (AM = year + month, DTVERORCA = year + "00").
 bool insertPayrollTotal(RunContext& ctx, const std::string& year, const std::string& month, const PaymentGroup& group,
-                        const PayrollTotal& total, const RppsRates& rates, double ceiling);
+                        const PayrollTotal& total, const RppsRates& rates, double ceiling, NextSeq& nextSeq);
 
 }  // namespace gen::totals
