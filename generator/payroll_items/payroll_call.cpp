@@ -181,6 +181,8 @@ std::string PayrollCall::departmentBudgetStatus(const std::string& secretariat, 
 
 std::string PayrollCall::departmentGestStatus(const std::string& registration, const std::string& secretariat,
                                               const std::string& sector, const std::string& fallback) {
+  std::array<std::string, 3> key{registration, secretariat, sector};
+  if (auto it = gestStatus_.find(key); it != gestStatus_.end()) return it->second.empty() ? fallback : it->second;
   db::Statement& st = ctx.payrollStatement(
       "SELECT l.statusorcgest \n FROM " + tableName("RVQ001", args.payrollSuffix) + " p\nINNER JOIN " +
       tableName("RVQ006", args.payrollSuffix) +
@@ -189,7 +191,8 @@ std::string PayrollCall::departmentGestStatus(const std::string& registration, c
   st.setText("MATRICULA", registration);
   st.setText("CDSECRETA", secretariat);
   st.setText("CDSETOR", sector);
-  const std::string status = text::trim(firstText(st, "STATUSORCGEST"));
+  const std::string& status =
+      gestStatus_.emplace(std::move(key), text::trim(firstText(st, "STATUSORCGEST"))).first->second;
   return status.empty() ? fallback : status;
 }
 

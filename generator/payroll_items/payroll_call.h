@@ -3,6 +3,7 @@
 // run and kept for the call where its answer cannot change during the run.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,7 +82,8 @@ class PayrollCall {
   // STATUSORC of the department (status "1") in RVQ006 + PayrollSuffix, or empty text.
   std::string departmentBudgetStatus(const std::string& secretariat, const std::string& sector);
   // statusorcgest, trimmed, of the agent's department in RVQ001/RVQ006 + PayrollSuffix
-  // when not blank; otherwise fallback.
+  // when not blank; otherwise fallback. Read once per registration and department (an
+  // item's two stages ask it both): the run does not write those tables.
   std::string departmentGestStatus(const std::string& registration, const std::string& secretariat,
                                    const std::string& sector, const std::string& fallback);
   // The second character of flags of the event in RVQ010 + PayrollSuffix. An event the
@@ -92,6 +94,7 @@ class PayrollCall {
   std::optional<std::string> gestanteEventCode_, partSEventCode_, y9Flags_;
   std::optional<std::set<std::string>> rppsBonds_;
   std::map<std::string, std::string> budgetStatus_, eventClass_;
+  std::map<std::array<std::string, 3>, std::string> gestStatus_;  // by registration, secretariat, sector
   std::optional<db::DateTime> firstDay_, lastDay_;
   // The month's leaves and terminations, read at the first look-up of either.
   std::optional<MonthLeaves> monthLeaves_;
