@@ -99,8 +99,8 @@ TEST_P(DiskFull, TheRunStopsAndCountsNothingThatWasNotKept) {
 INSTANTIATE_TEST_SUITE_P(Faults, DiskFull,
                          ::testing::Values(Case{Room::SmallDisk, "No space left on device"},
                                            Case{Room::FileSizeLimit, "File too large"}),
-                         [](const auto& info) {
-                           return std::string(info.param.room == Room::SmallDisk ? "ASmallDisk" : "AFileSizeLimit");
+                         [](const auto& test) {
+                           return std::string(test.param.room == Room::SmallDisk ? "ASmallDisk" : "AFileSizeLimit");
                          });
 
 }  // namespace

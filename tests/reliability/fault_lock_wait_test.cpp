@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldRowCase{"SIMAF",
                                   {"DTVERORCA", "CDORGAO", "CDUNIDADE", "DTCOMPFPAG", "TPFOPAGAME", "DTEMISFPAG",
                                    "CDCPFAGENT", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME", "CDITEMREMU"}}),
-    [](const ::testing::TestParamInfo<HeldRowCase>& info) { return std::string(info.param.table); });
+    [](const ::testing::TestParamInfo<HeldRowCase>& test) { return std::string(test.param.table); });
 
 }  // namespace
 }  // namespace reliability
