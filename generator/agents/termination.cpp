@@ -167,7 +167,7 @@ void Terminations::writeRow(RunContext& ctx, const AgentKey& key, const std::str
   ctx.heldInserts().hold(std::move(row));
 }
 
-void Terminations::placeSecondEntries(std::vector<SimApParse>& entries) const {
+void Terminations::placeSecondEntries(std::vector<SimApParse>& entries) {
   if (secondEntries_->empty()) return;
   std::vector<std::pair<std::size_t, SimApParse>> second = std::move(*secondEntries_);
   secondEntries_->clear();

@@ -55,7 +55,7 @@ class Terminations {
   // Once the held rows are sent: puts the second key entry of each agent whose SIMDS
   // row was stored right after the agent's first one in `entries`, as if it had been
   // appended when the row was written.
-  void placeSecondEntries(std::vector<SimApParse>& entries) const;
+  void placeSecondEntries(std::vector<SimApParse>& entries);
 
  private:
   // The agent's first termination movement of the month, if any: from the month's
