@@ -29,7 +29,10 @@
 # body's are (the sample is created with them off); the write-limit database is
 # created with the same page size and forced-writes setting. Wall time, CPU time (user
 # + system) and peak memory (maximum resident set, /usr/bin/time) are the tovrane
-# process's: through the server, the server's own CPU and memory are not counted. Not part of the test suite. Installs by name, when missing, the Debian packages time, gnuplot-nox,
+# process's: through the server, the server's own CPU and memory are not counted. After
+# each run, read-floor times the fixed statements that select and count the month's
+# agents and `tovrane --check` the month check that follows every run, both straight to
+# the database: with the write limit, the least a month can take. Not part of the test suite. Installs by name, when missing, the Debian packages time, gnuplot-nox,
 # python3 and firebird3.0-utils.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -107,9 +110,10 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZANTRO_TESTS=OFF -DZANTRO_SKIP_DIRS=updater >"$work/cmake.log" 2>&1 ||
     { cat "$work/cmake.log" >&2; die "cmake failed"; }
 fi
-cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target tovrane sample-body write-limit delay-relay >"$work/build.log" 2>&1 ||
+cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target tovrane sample-body write-limit read-floor delay-relay >"$work/build.log" 2>&1 ||
   { tail -n 40 "$work/build.log" >&2; die "the build failed (log: $work/build.log)"; }
 readonly TOVRANE=$build/bin/tovrane SAMPLE=$build/bin/sample-body WRITE_LIMIT=$build/bin/write-limit
+readonly READ_FLOOR=$build/bin/read-floor
 readonly RELAY=$build/bin/delay-relay relay_port=$((port + 1))
 
 # ---- the private server -------------------------------------------------------------
@@ -217,19 +221,34 @@ run_one() {
   "$WRITE_LIMIT" --source "$source_db" --target "$limit_db" --month "$MONTH" --extra "$EXTRA" >"$dir/limit.json" 2>"$dir/limit.err" ||
     { cat "$dir/limit.err" >&2; die "write-limit failed ($dir)"; }
 
+  # What no change to the rules can save: the fixed statements that select and count the
+  # month's agents, and the month check that follows every run (straight to the
+  # database, like the write limit).
+  "$READ_FLOOR" --database "$source_db" --month "$MONTH" --extra "$EXTRA" >"$dir/floor.json" 2>"$dir/floor.err" ||
+    { cat "$dir/floor.err" >&2; die "read-floor failed ($dir)"; }
+  local check_args=("${args[@]}") c0 c1
+  check_args[8]=$source_db
+  c0=$(now_ns)
+  "$TOVRANE" --check "${check_args[@]}" >"$dir/check.log" 2>&1 || (($? == 1)) ||
+    { cat "$dir/check.log" >&2; die "tovrane --check failed ($dir)"; }
+  c1=$(now_ns)
+  local check_seconds
+  check_seconds=$(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+
   local rusage
   rusage=$(tail -n 1 "$dir/rusage.txt")
   /usr/bin/python3 - "$size" "$engine" "$run" "$wall" "$status" "$rusage" "$sync_ms" \
-    "$dir/report.json" "$dir/limit.json" "$dir/relay.json" >>"$raw" <<'PY'
+    "$dir/report.json" "$dir/limit.json" "$dir/relay.json" "$dir/floor.json" "$check_seconds" >>"$raw" <<'PY'
 import json, sys
-size, engine, run, wall, status, rusage, sync_ms, report, limit, relay = sys.argv[1:]
+size, engine, run, wall, status, rusage, sync_ms, report, limit, relay, floor, check = sys.argv[1:]
 maxrss, user, system = rusage.split()
 r = json.load(open(report))
 print(json.dumps({"agents": int(size), "engine": engine, "run": int(run), "seconds": float(wall),
                   "exitStatus": int(status), "peakKiB": int(maxrss), "cpuSeconds": float(user) + float(system),
                   "syncWriteMs": float(sync_ms),
                   "report": {"outcome": r["outcome"], "tables": r["tables"], "refusals": len(r["refusals"])},
-                  "limit": json.load(open(limit)), "relay": json.load(open(relay))}))
+                  "limit": json.load(open(limit)), "relay": json.load(open(relay)),
+                  "floor": {"readSeconds": json.load(open(floor))["seconds"], "checkSeconds": float(check)}}))
 PY
   awk -v w="$wall" -v s="$size" -v r="$rusage" \
     'BEGIN { split(r, f, " "); printf "   generation %.2f s (%.0f agents/s, CPU %.2f s, peak %.0f MiB)", w, s / w, f[2] + f[3], f[1] / 1024 }'

@@ -62,7 +62,21 @@ def figures_of(agents, runs):
         "summed": summed,
         "forcedWrites": {r["limit"]["forcedWrites"][side] for r in runs for side in ("source", "target")},
         "relay": [r["relay"] for r in runs if r.get("relay")],
+        # The least a month can take: the write limit, the fixed statements that select and
+        # count the agents, and the month check (runs from before the floor was measured
+        # have none).
+        "floorRuns": len([r for r in runs if "floor" in r]),
+        "readFloor": median([r["floor"]["readSeconds"] for r in runs if "floor" in r]),
+        "checkSeconds": median([r["floor"]["checkSeconds"] for r in runs if "floor" in r]),
+        "floorLimit": median([r["limit"]["seconds"] for r in runs if "floor" in r]),
+        "floor": median([floor_of(r) for r in runs if "floor" in r]),
+        "floorRatio": median([floor_of(r) / r["limit"]["seconds"] for r in runs if "floor" in r]),
+        "overFloor": median([r["seconds"] / floor_of(r) for r in runs if "floor" in r]),
     }
+
+
+def floor_of(run):
+    return run["limit"]["seconds"] + run["floor"]["readSeconds"] + run["floor"]["checkSeconds"]
 
 
 def fmt(value, digits=2):
@@ -139,6 +153,24 @@ def results_markdown(figures, machine, previous=None, previous_note=""):
             f = figures.get((a, e))
             if f and base:
                 out.append(f"| {a:,} | {e} | {fmt(f['seconds'])} | {fmt(f['seconds'] / base['seconds'])} |")
+    floor_rows = [((a, e), figures[(a, e)]) for a in sizes for e in engines
+                  if (a, e) in figures and figures[(a, e)]["floorRuns"]]
+    if floor_rows:
+        out += ["", "## The least a month can take", "",
+                "The write limit counts the inserts only. Every month also runs the fixed statements that select and "
+                "count its agents (the agent query and its count for the agent records, the agent selection and its "
+                "count for the items of each payroll: ten statements with the three extra payrolls, every row "
+                "fetched; `read-floor`) and the month check that follows every run (`tovrane --check`). Each is "
+                "measured after the run, straight to the database. *Floor* is their sum with the write limit: what "
+                "no change to the rules can save. *Generation / floor* is what the rules, the look-ups, the start-up "
+                "and the commit cost on top. Medians of the runs that measured the floor (column *runs*).", ""]
+        out.append("| agents | engine | runs | write limit s | selections and counts s | month check s | floor s "
+                   "| floor / write limit | generation / floor |")
+        out.append("|---:|---|---:|---:|---:|---:|---:|---:|---:|")
+        for (a, e), f in floor_rows:
+            out.append(f"| {a:,} | {e} | {f['floorRuns']} | {fmt(f['floorLimit'])} | {fmt(f['readFloor'])} "
+                       f"| {fmt(f['checkSeconds'])} | {fmt(f['floor'])} | {fmt(f['floorRatio'])} "
+                       f"| {fmt(f['overFloor'])} |")
     if previous:
         out += ["", f"## Before (the figures this replaces: {previous_note})", ""]
         out.append("| agents | engine | generation s before | now | ratio before | now |")
@@ -154,6 +186,10 @@ def results_markdown(figures, machine, previous=None, previous_note=""):
         f = figures.get((RATIO_SIZE, e))
         if RATIO_TARGET[e] is not None:
             out.append(target_row(f"ratio at {RATIO_SIZE:,} agents", e, f and f["ratio"], RATIO_TARGET[e], "≤"))
+    f = figures.get((RATIO_SIZE, "embedded"))
+    if f and f["floorRuns"]:
+        out.append(target_row(f"floor / write limit at {RATIO_SIZE:,} agents (the least ratio possible)", "embedded",
+                              f["floorRatio"], RATIO_TARGET["embedded"], "≤"))
     base = figures.get((RATIO_SIZE, "embedded"))
     for e, target in AGAINST_EMBEDDED_TARGET.items():
         f = figures.get((RATIO_SIZE, e))
@@ -186,8 +222,9 @@ def gnuplot_script(figures, out_dir, previous=None):
     sizes = sorted({a for a, _ in figures})
     for e in engines:
         rows = sorted((f["agents"], f) for (a, en), f in figures.items() if en == e)
-        lines = ["# agents msPerAgent limitMsPerAgent ratio"]
-        lines += [f"{a} {f['msPerAgent']:.6f} {f['limitMsPerAgent']:.6f} {f['ratio']:.4f}" for a, f in rows]
+        lines = ["# agents msPerAgent limitMsPerAgent ratio floorRatio (NaN: floor not measured)"]
+        lines += [f"{a} {f['msPerAgent']:.6f} {f['limitMsPerAgent']:.6f} {f['ratio']:.4f} {f['floorRatio']:.4f}"
+                  for a, f in rows]
         (out_dir / f"bench-{e}.dat").write_text("\n".join(lines) + "\n")
     colours = {"embedded": "#1f77b4", "server": "#d62728", "relay": "#2ca02c"}
     left = ", ".join(
@@ -196,6 +233,10 @@ def gnuplot_script(figures, out_dir, previous=None):
         for e in engines)
     right = ", ".join(
         f"'bench-{e}.dat' using 1:4 with linespoints lw 2 lc rgb '{colours[e]}' pt 7 title '{e}'" for e in engines)
+    # The least ratio the embedded month can have: its floor (see RESULTS.md) over the write limit.
+    if "embedded" in engines and any(f["floorRuns"] for (a, e), f in figures.items() if e == "embedded"):
+        right += (f", 'bench-embedded.dat' using 1:5 with points pt 9 ps 1.5 lc rgb '{colours['embedded']}' "
+                  "title 'embedded: floor'")
     targets = ", ".join(f"{RATIO_TARGET[e]} with lines lw 2 dt 2 lc rgb '{colours[e]}' title '{e} target ({RATIO_TARGET[e]})'"
                         for e in engines if RATIO_TARGET[e] is not None)
     prev_plot = ""
