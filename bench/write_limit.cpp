@@ -29,6 +29,7 @@
 #include "error.h"
 #include "sim_rows.h"
 #include "statement.h"
+#include "suffix_list.h"
 #include "text.h"
 
 namespace {
@@ -41,20 +42,6 @@ struct Options {
 struct Usage {
   std::string message;
 };
-
-std::vector<std::string> splitList(const std::string& s) {
-  std::vector<std::string> out;
-  std::string current;
-  for (char c : s + ",") {
-    if (c != ',') {
-      current += c;
-      continue;
-    }
-    if (!text::trim(current).empty()) out.push_back(text::asciiUpper(text::trim(current)));
-    current.clear();
-  }
-  return out;
-}
 
 Options parse(int argc, char** argv) {
   Options o;
@@ -71,7 +58,7 @@ Options parse(int argc, char** argv) {
     else if (a == "--month")
       o.monthTag = text::asciiUpper(value());
     else if (a == "--extra")
-      o.extraSuffixes = splitList(value());
+      o.extraSuffixes = bench::suffixList(value());
     else
       throw Usage{"unknown option: " + a};
   }
