@@ -4,7 +4,10 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "check_result.h"
@@ -12,6 +15,7 @@
 
 namespace db {
 class Connection;
+class Statement;
 }
 
 namespace gen::check {
@@ -26,10 +30,47 @@ using AgentIndex = std::map<std::string, AgentInfo>;
 AgentIndex loadAgents(db::Connection& sim, const std::string& am);
 
 void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result);
-void checkCrossRecords(db::Connection& sim, const std::string& am, const AgentIndex& agents, CheckResult& result);
-// year and month of the competence ("2024", "01").
+
+// Another check that reads the month's rows of some tables as the values pass fetches
+// them (`select *` of the table), so that each table is read once for both.
+class RowReader {
+ public:
+  virtual ~RowReader() = default;
+  // The tables it reads, in the order it must see them (the values pass reads them first).
+  virtual std::vector<std::string_view> tables() const = 0;
+  // Before the first row of a table it reads, with the open statement (its columns).
+  virtual void beginTable(std::string_view table, const db::Statement& rows) = 0;
+  virtual void row(std::string_view table, const db::Statement& rows) = 0;
+};
+
+// Cross-records: the AF and CR rows against the AP rows of their agents, each CR row
+// against its AF item, each AF item code against the month's IR list. Reads SIMAF,
+// then SIMCR, then SIMIR; findings() after the last row.
+class CrossRecords : public RowReader {
+ public:
+  CrossRecords(db::Connection& sim, const AgentIndex& agents);
+  std::vector<std::string_view> tables() const override;
+  void beginTable(std::string_view table, const db::Statement& rows) override;
+  void row(std::string_view table, const db::Statement& rows) override;
+  std::vector<Finding> findings();
+
+ private:
+  db::Connection& sim_;
+  const AgentIndex& agents_;
+  std::vector<int> columns_;                      // of the table being read, in the order the rules read them
+  std::unordered_set<std::string> afItems_;       // agent key + item code of every AF row
+  std::map<std::string, long> afCodes_;           // item code -> AF rows
+  std::map<std::string, Finding> missingAgents_;  // AF rows' agents without AP, by agent key
+  std::set<std::string> reportedCrAgents_;
+  std::vector<Finding> crFindings_;
+  std::set<std::string> irCodes_;
+};
+
+// year and month of the competence ("2024", "01"). With also, the rows of its tables
+// reach it in the same pass. The findings keep the order of the court's records
+// whatever order the tables are read in.
 void checkValues(db::Connection& sim, const std::string& year, const std::string& month, const AgentIndex& agents,
-                 CheckResult& result);
+                 CheckResult& result, RowReader* also = nullptr);
 void checkRefusals(const std::vector<Refusal>& refusals, CheckResult& result);
 
 // "1.234,56": a money value as the page and the messages show it.

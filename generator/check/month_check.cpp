@@ -32,8 +32,12 @@ CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>
   db::Connection& sim = ctx.sim();
   const AgentIndex agents = loadAgents(sim, result.competence);
   checkTotals(sim, result.competence, result);
-  checkCrossRecords(sim, result.competence, agents, result);
-  checkValues(sim, ctx.args().compYear(), ctx.args().compMonth(), agents, result);
+  // The cross-records check reads its tables in the values pass; its findings come first.
+  CrossRecords cross(sim, agents);
+  CheckResult values;
+  checkValues(sim, ctx.args().compYear(), ctx.args().compMonth(), agents, values, &cross);
+  for (Finding& f : cross.findings()) result.findings.push_back(std::move(f));
+  for (Finding& f : values.findings) result.findings.push_back(std::move(f));
   if (lastRunRefusals) {
     result.refusalsChecked = true;
     checkRefusals(*lastRunRefusals, result);

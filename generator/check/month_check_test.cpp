@@ -255,6 +255,15 @@ std::vector<PlantedFault> plantedFaults() {
          return std::string();
        },
        CheckId::CrossRecords, {"af-item-without-ir"}, 1},
+      {"concession-without-item",
+       [](db::Connection& c) {
+         // A concession for an item the agent was not paid in the month.
+         const std::string cpf = plainAgentCpf(c, 17);
+         exec(c, "update SIMCR set CDITEMREMU = '9998' where CDCPFAGENT = '" + cpf +
+                     "' and CDITEMREMU = (select min(CDITEMREMU) from SIMCR where CDCPFAGENT = '" + cpf + "')");
+         return cpf;
+       },
+       CheckId::CrossRecords, {"cr-without-af-item"}, 1},
       {"amount-past-the-court-field",
        [](db::Connection& c) {
          // One item of twenty billion, its group's total raised alike: the sums agree,
@@ -335,6 +344,18 @@ TEST_F(MonthCheck, EachPlantedFaultIsFoundByItsOwnCheckAndNamed) {
       if (other != fault.check) {
         EXPECT_EQ(r.problems(other), 0) << fault.name << " " << gen::check::checkKey(other);
       }
+  }
+}
+
+TEST_F(MonthCheck, ATableLackingAColumnTheCheckReadsStopsItWithTheDatabasesMessage) {
+  // An older body whose items table has no registration column.
+  const fs::path database =
+      plant("no-registration", [](db::Connection& c) { exec(c, "alter table SIMAF drop MATRICULA"); });
+  try {
+    check(database);
+    FAIL() << "the check went on without the column";
+  } catch (const db::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("MATRICULA"), std::string::npos) << e.what();
   }
 }
 

@@ -2,6 +2,7 @@
 // fields, impossible dates and dates the competence does not allow, and values longer
 // than their field in the court's file (which the export would cut). One pass over
 // each table's rows of the month.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -80,10 +81,27 @@ std::string lastDayOfMonth(const std::string& year, const std::string& month) {
 }  // namespace
 
 void checkValues(db::Connection& sim, const std::string& year, const std::string& month, const AgentIndex& agents,
-                 CheckResult& result) {
+                 CheckResult& result, RowReader* also) {
   const std::string am = year + month;
   const std::string monthEnd = lastDayOfMonth(year, month);
-  for (const sim_export::RecordLayout& layout : sim_export::simRecordLayouts()) {
+  const std::vector<sim_export::RecordLayout>& layouts = sim_export::simRecordLayouts();
+  // The tables also reads come first, in its order; the findings stay in the records' order.
+  const std::vector<std::string_view> alsoTables = also ? also->tables() : std::vector<std::string_view>{};
+  std::vector<std::size_t> readOrder;
+  for (std::string_view t : alsoTables) {
+    auto it = std::find_if(layouts.begin(), layouts.end(), [&](const auto& l) { return l.table == t; });
+    if (it == layouts.end()) throw std::logic_error("no court record for table " + std::string(t));
+    readOrder.push_back(static_cast<std::size_t>(it - layouts.begin()));
+  }
+  for (std::size_t i = 0; i < layouts.size(); ++i)
+    if (std::find(readOrder.begin(), readOrder.end(), i) == readOrder.end()) readOrder.push_back(i);
+  std::vector<std::vector<Finding>> found(layouts.size());
+
+  for (std::size_t layoutIndex : readOrder) {
+    const sim_export::RecordLayout& layout = layouts[layoutIndex];
+    std::vector<Finding>& tableFindings = found[layoutIndex];
+    RowReader* reader =
+        std::find(alsoTables.begin(), alsoTables.end(), layout.table) != alsoTables.end() ? also : nullptr;
     const TableRules* rules = nullptr;
     for (const TableRules& r : tableRules())
       if (r.table == layout.table) rules = &r;
@@ -101,8 +119,24 @@ void checkValues(db::Connection& sim, const std::string& year, const std::string
               nameCol = col("NOMEAGENTE"), itemCol = col("CDITEMREMU");
     const bool hasAgentKey = col("NUEXPENOME") >= 0;
     std::map<std::string, long> otherYearEmissions;  // AF emission date -> rows
+    // Every column a row's rules read, found once for the table (-1: the table lacks it).
+    using Columns = std::vector<std::pair<std::string_view, int>>;
+    auto columnsOf = [&](const std::vector<std::string_view>& names) {
+      Columns out;
+      for (std::string_view c : names) out.emplace_back(c, col(c));
+      return out;
+    };
+    const Columns required = rules ? columnsOf(rules->requiredColumns) : Columns{};
+    const Columns cpfs = rules ? columnsOf(rules->cpfColumns) : Columns{};
+    const Columns dates = rules ? columnsOf(rules->dateColumns) : Columns{};
+    const int pisCol = layout.table == "SIMAP" ? col("PISPASEP") : -1;
+    std::vector<int> fieldCols;
+    for (const sim_export::Field& field : layout.fields) fieldCols.push_back(col(field.column));
 
-    for (st.open(); st.next();) {
+    st.open();
+    if (reader) reader->beginTable(layout.table, st);
+    while (st.next()) {
+      if (reader) reader->row(layout.table, st);
       // Who the row names, worked out only for a row with a finding.
       auto identified = [&] {
         Finding base;
@@ -129,29 +163,26 @@ void checkValues(db::Connection& sim, const std::string& year, const std::string
         f.value = std::move(v);
         f.problem = std::move(problem);
         f.fix = std::move(fix);
-        result.findings.push_back(std::move(f));
+        tableFindings.push_back(std::move(f));
       };
 
       std::set<std::string_view> blank;
       if (rules) {
-        for (std::string_view c : rules->requiredColumns) {
-          const int i = col(c);
+        for (const auto& [c, i] : required) {
           if (i >= 0 && text::isBlank(st.asText(i))) {
             blank.insert(c);
             add("required-blank", "", "Campo obrigatório em branco: " + columnLabel(c) + " (" + std::string(c) + ").",
                 "Preencha o campo no cadastro da folha e gere o mês de novo.");
           }
         }
-        for (std::string_view c : rules->cpfColumns) {
-          const int i = col(c);
+        for (const auto& [c, i] : cpfs) {
           if (i < 0 || blank.count(c)) continue;
           const std::string v = text::trim(st.asText(i));
           if (!v.empty() && !validCpf(v))
             add("cpf-invalid", v, "Dígitos verificadores do " + columnLabel(c) + " inválidos.",
                 "Corrija o CPF no cadastro da folha (confira o documento da pessoa) e gere o mês de novo.");
         }
-        for (std::string_view c : rules->dateColumns) {
-          const int i = col(c);
+        for (const auto& [c, i] : dates) {
           if (i < 0) continue;
           const std::string v = text::trim(st.asText(i));
           if (v.empty()) continue;
@@ -167,14 +198,15 @@ void checkValues(db::Connection& sim, const std::string& year, const std::string
         }
       }
       if (layout.table == "SIMAP") {
-        const std::string pis = text::trim(value(col("PISPASEP")));
+        const std::string pis = text::trim(value(pisCol));
         // Eleven nines is what the rules file for a foreign agent, who has no PIS/PASEP.
         if (!pis.empty() && pis != "99999999999" && !validPisPasep(pis))
           add("pis-invalid", pis, "Dígito verificador do PIS/PASEP inválido.",
               "Corrija o PIS/PASEP no cadastro da folha (confira o documento do servidor) e gere o mês de novo.");
       }
-      for (const sim_export::Field& field : layout.fields) {
-        const int i = col(field.column);
+      for (std::size_t fieldIndex = 0; fieldIndex < layout.fields.size(); ++fieldIndex) {
+        const sim_export::Field& field = layout.fields[fieldIndex];
+        const int i = fieldCols[fieldIndex];
         if (i < 0) continue;
         if (field.form == sim_export::FieldForm::Money) {
           // The export's own money form says whether the amount fits its field.
@@ -210,9 +242,11 @@ void checkValues(db::Connection& sim, const std::string& year, const std::string
       f.value = date + " (" + std::to_string(rows) + (rows == 1 ? " linha AF)" : " linhas AF)");
       f.problem = "Data de emissão da folha fora do ano da competência " + year + ".";
       f.fix = "Corrija a data de pagamento da folha (argumentos de dia de pagamento) e gere o mês de novo.";
-      result.findings.push_back(std::move(f));
+      tableFindings.push_back(std::move(f));
     }
   }
+  for (std::vector<Finding>& tableFindings : found)
+    for (Finding& f : tableFindings) result.findings.push_back(std::move(f));
 }
 
 }  // namespace gen::check
