@@ -63,9 +63,10 @@ void cleanUpAdvanceRows(RunContext& ctx) {
   const std::string am = text::quoted(ctx.args().am());
   db::Statement select(ctx.sim(), "select * from SIMAF where AM = " + am + " and TPFOPAGAME = 'AD' order by AM");
   bool any = false, budgetRow = false;
-  for (select.open(); select.next();) {
+  // The search ends at the first budget row: the rows after it cannot change the outcome.
+  for (select.open(); !budgetRow && select.next();) {
     any = true;
-    if (select.asText("CLASSIITEM") == "O") budgetRow = true;
+    budgetRow = select.asText("CLASSIITEM") == "O";
   }
   if (any && !budgetRow) ctx.sim().execute("delete from SIMAF where AM = " + am + " and TPFOPAGAME = 'AD'");
 }
