@@ -1,8 +1,10 @@
 #include "event_usage.h"
 
+#include <cctype>
 #include <exception>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "error.h"
 #include "run_context.h"
@@ -88,11 +90,73 @@ bool EventUsage::loadTotals() {
   return totals_.has_value();
 }
 
+namespace {
+
+// The slots compared (COD1..COD35 but COD10), in order.
+std::vector<std::string> comparedSlots() {
+  std::vector<std::string> slots;
+  for (int i = 1; i <= 35; ++i)
+    if (i != 10) slots.push_back("COD" + std::to_string(i));
+  return slots;
+}
+
+// Whether every compared slot of the table is text the database compares byte by byte
+// after dropping trailing blanks (character set none or ASCII, default collation) and
+// holds a two-character code: then reading the slots and comparing them here answers
+// as the database's comparisons do.
+bool slotsComparedAsPlainText(RunContext& ctx, const std::string& table) {
+  db::Statement st(ctx.payroll(),
+                   "SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH), "
+                   "COALESCE(F.RDB$CHARACTER_SET_ID, 0), COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
+                   "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                   "WHERE RF.RDB$RELATION_NAME = :TABLE_NAME");
+  std::string upper = table;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  st.setText("TABLE_NAME", upper);
+  std::set<std::string> plain;
+  for (st.open(); st.next();) {
+    const std::int64_t type = st.asInteger(1), charset = st.asInteger(3);
+    if ((type == 14 || type == 37) && (charset == 0 || charset == 2) && st.asInteger(4) == 0 && st.asInteger(2) >= 2)
+      plain.insert(text::trim(st.asText(0)));
+  }
+  for (const std::string& slot : comparedSlots())
+    if (!plain.count(slot)) return false;
+  return true;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view value) {
+  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  return value;
+}
+
+}  // namespace
+
 bool EventUsage::loadCarriedCodes() {
   if (!carriedRead_) {
     carriedRead_ = true;
-    // One row that says, per code, whether any payroll row carries it: the database's own
-    // comparisons, without the payroll's rows crossing to the generator.
+    const std::string table = tableName("RVQDXX02", suffix_);
+    try {
+      if (slotsComparedAsPlainText(ctx_, table)) {
+        std::string sql;
+        for (const std::string& slot : comparedSlots()) sql += (sql.empty() ? "SELECT " : ", ") + slot;
+        db::Statement& st = ctx_.payrollStatement(sql + " FROM " + table);
+        std::set<std::string> carried;
+        for (st.open(); st.next();)
+          for (int i = 0; i < st.columnCount(); ++i) {
+            if (st.isNull(i)) continue;
+            const std::string value = st.asText(i);
+            for (std::string_view code : kBatchCodes)
+              if (withoutTrailingBlanks(value) == code) carried.emplace(code);
+          }
+        st.close();
+        carriedCodes_ = std::move(carried);
+        return true;
+      }
+    } catch (const db::MachineFailure&) {
+      throw;  // the machine's or the connection's failure: the run stops
+    } catch (const std::exception&) {
+      // The database's own comparisons below.
+    }
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < std::size(kBatchCodes); ++i)
       sql += std::string(i ? ", " : "") + "MAX(IIF(" + slotCondition("P" + std::to_string(i)) + ", 1, 0))";
