@@ -5,10 +5,10 @@
 // The run selects its agents with fixed statements: the agent query and its count for
 // the AP step, and for each payroll of the month (the main one, then each extra
 // payroll named) the agent selection and its count for the items step. The texts are
-// the generator's own; the payroll product and the operators' databases are shaped
-// around them, so the run executes them as they are. This program times exactly those
-// statements on DB, every row fetched, in one read-only pass: together with the write
-// limit (write-limit) it is the least a month can take, whatever the rules cost.
+// the generator's own, fixed by the rules it follows: a faster run executes them as
+// they are. This program times exactly those statements on DB, every row fetched, in
+// one read-only pass: with the write limit (write-limit) and the month check, the least
+// a month run one statement after another can take, whatever the rules cost.
 //
 // DB is a local path (embedded engine) or "host/port:path" (server); the password is
 // the ISC_PASSWORD setting. Prints one JSON object on standard output: the seconds of

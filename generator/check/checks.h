@@ -57,7 +57,7 @@ class CrossRecords : public RowReader {
  private:
   db::Connection& sim_;
   const AgentIndex& agents_;
-  std::vector<int> columns_;                      // of the table being read, in the order the rules read them
+  std::vector<int> columns_;                      // of the table being read (see columnsRead)
   std::unordered_set<std::string> afItems_;       // agent key + item code of every AF row
   std::map<std::string, long> afCodes_;           // item code -> AF rows
   std::map<std::string, Finding> missingAgents_;  // AF rows' agents without AP, by agent key

@@ -2,6 +2,8 @@
 // against its AF item, each AF item code against the month's IR list; fed the rows of
 // SIMAF, SIMCR and SIMIR by the values pass, which fetches them anyway.
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "checks.h"
 #include "statement.h"
@@ -11,7 +13,15 @@ namespace gen::check {
 
 namespace {
 
-constexpr const char* kAgentColumns = "CDORGAO, CDUNIDADE, CDCPFAGENT, FRMINGRESS, TIPOVINCUL, NUEXPENOME";
+// The columns read of each table, in the order row() takes them: the agent key (organ,
+// unit, CPF, form of entry, bond, act), then the item code, then the AF registration.
+std::vector<std::string_view> columnsRead(std::string_view table) {
+  if (table == "SIMIR") return {"CDITEMREMU"};
+  std::vector<std::string_view> columns = {"CDORGAO",    "CDUNIDADE",  "CDCPFAGENT", "FRMINGRESS",
+                                           "TIPOVINCUL", "NUEXPENOME", "CDITEMREMU"};
+  if (table == "SIMAF") columns.push_back("MATRICULA");
+  return columns;
+}
 
 // An item number the IR list is not derived for: the rules file it in AF as it comes
 // (not three digits after the body's type), so the court's list cannot carry it.
@@ -29,22 +39,11 @@ CrossRecords::CrossRecords(db::Connection& sim, const AgentIndex& agents) : sim_
 std::vector<std::string_view> CrossRecords::tables() const { return {"SIMAF", "SIMCR", "SIMIR"}; }
 
 void CrossRecords::beginTable(std::string_view table, const db::Statement& rows) {
-  // The columns this check reads, as a statement of its own would name them.
-  std::string names = kAgentColumns;
-  if (table == "SIMIR")
-    names = "CDITEMREMU";
-  else
-    names += table == "SIMAF" ? ", CDITEMREMU, MATRICULA" : ", CDITEMREMU";
   columns_.clear();
-  std::string name;
-  for (char c : names + ",") {
-    if (c == ' ') continue;
-    if (c != ',') {
-      name += c;
-      continue;
-    }
+  std::string names;  // as a statement of its own would name them
+  for (std::string_view name : columnsRead(table)) {
     columns_.push_back(rows.columnIndex(name));
-    name.clear();
+    names += (names.empty() ? "" : ", ") + std::string(name);
   }
   for (int index : columns_)
     if (index < 0) {
@@ -56,14 +55,14 @@ void CrossRecords::beginTable(std::string_view table, const db::Statement& rows)
 }
 
 void CrossRecords::row(std::string_view table, const db::Statement& rows) {
-  auto text = [&](std::size_t i) { return text::trimRight(rows.asText(columns_[i])); };
+  auto column = [&](std::size_t i) { return text::trimRight(rows.asText(columns_[i])); };
   if (table == "SIMIR") {
-    irCodes_.insert(text(0));
+    irCodes_.insert(column(0));
     return;
   }
   std::string key;
-  for (std::size_t i = 0; i < 6; ++i) key += text(i) + "|";
-  const std::string item = text(6);
+  for (std::size_t i = 0; i < 6; ++i) key += column(i) + "|";
+  const std::string item = column(6);
 
   if (table == "SIMAF") {
     // AF rows: their agents, and their (agent, item) pairs for the CR rows.
@@ -75,10 +74,10 @@ void CrossRecords::row(std::string_view table, const db::Statement& rows) {
     if (added) {
       f.code = "af-agent-without-ap";
       f.table = "SIMAF";
-      f.registration = text(7);
-      f.cpf = text(2);
+      f.registration = column(7);
+      f.cpf = column(2);
       f.item = item;
-      f.value = "vínculo " + text(4) + ", ato " + text(5);
+      f.value = "vínculo " + column(4) + ", ato " + column(5);
       f.problem = "O agente tem itens de folha (AF) mas nenhum registro de agente público (AP) no mês.";
       f.fix =
           "Confira o cadastro do servidor na folha (CPF, vínculo, ato de nomeação, órgão e unidade) e gere o "
@@ -93,7 +92,7 @@ void CrossRecords::row(std::string_view table, const db::Statement& rows) {
   auto known = agents_.find(key);
   Finding f;
   f.table = "SIMCR";
-  f.cpf = text(2);
+  f.cpf = column(2);
   f.item = item;
   if (known != agents_.end()) {
     f.registration = known->second.registration;
@@ -102,7 +101,7 @@ void CrossRecords::row(std::string_view table, const db::Statement& rows) {
   if (known == agents_.end() && reportedCrAgents_.insert(key).second) {
     Finding a = f;
     a.code = "cr-agent-without-ap";
-    a.value = "vínculo " + text(4) + ", ato " + text(5);
+    a.value = "vínculo " + column(4) + ", ato " + column(5);
     a.problem = "O agente tem concessões (CR) mas nenhum registro de agente público (AP) no mês.";
     a.fix = "Confira o cadastro do servidor na folha e gere o mês de novo.";
     crFindings_.push_back(std::move(a));
