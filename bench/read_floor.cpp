@@ -21,41 +21,22 @@
 #include <vector>
 
 #include "agent_source.h"
+#include "command_options.h"
 #include "connection.h"
 #include "generate_payroll_items.h"
 #include "statement.h"
-#include "suffix_list.h"
 #include "text.h"
 
 namespace {
 
 struct Options {
-  std::string database, monthTag = "JAN";
-  std::vector<std::string> extraSuffixes;
-};
-
-struct Usage {
-  std::string message;
+  std::string database;
+  bench::LayoutOptions layout;
 };
 
 Options parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw Usage{a + " needs a value"};
-      return argv[++i];
-    };
-    if (a == "--database")
-      o.database = value();
-    else if (a == "--month")
-      o.monthTag = text::asciiUpper(value());
-    else if (a == "--extra")
-      o.extraSuffixes = bench::suffixList(value());
-    else
-      throw Usage{"unknown option: " + a};
-  }
-  if (o.database.empty()) throw Usage{"--database is required"};
+  o.layout = bench::parseOptions(argc, argv, {{"--database", &o.database}});
   return o;
 }
 
@@ -80,7 +61,7 @@ int main(int argc, char** argv) {
   Options options;
   try {
     options = parse(argc, argv);
-  } catch (const Usage& u) {
+  } catch (const bench::Usage& u) {
     std::cerr << "read-floor: " << u.message
               << "\nusage: read-floor --database DB [--month TAG] [--extra AY1,AZ1,AC1]\n";
     return 2;
@@ -92,12 +73,12 @@ int main(int argc, char** argv) {
     params.password = db::defaultPassword();
     db::Connection c = db::Connection::attach(params);
 
-    const std::string& tag = options.monthTag;
+    const std::string& tag = options.layout.monthTag;
     std::vector<Timed> timed;
     timed.push_back(timeStatement(c, "AP count", gen::agentCountText(tag)));
     timed.push_back(timeStatement(c, "AP agents", gen::agentQueryText(tag)));
     std::vector<std::string> payrolls = {tag};
-    for (const std::string& extra : options.extraSuffixes) payrolls.push_back(extra);
+    for (const std::string& extra : options.layout.extraSuffixes) payrolls.push_back(extra);
     for (const std::string& payroll : payrolls) {
       timed.push_back(timeStatement(c, "AF agents " + payroll, gen::agentSelectionText(tag, payroll)));
       timed.push_back(timeStatement(c, "AF count " + payroll, gen::payrollAgentCountText(payroll)));

@@ -25,44 +25,23 @@
 #include <vector>
 
 #include "body_schema.h"
+#include "command_options.h"
 #include "connection.h"
 #include "error.h"
 #include "sim_rows.h"
 #include "statement.h"
-#include "suffix_list.h"
 #include "text.h"
 
 namespace {
 
 struct Options {
-  std::string source, target, monthTag = "JAN";
-  std::vector<std::string> extraSuffixes;
-};
-
-struct Usage {
-  std::string message;
+  std::string source, target;
+  bench::LayoutOptions layout;
 };
 
 Options parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw Usage{a + " needs a value"};
-      return argv[++i];
-    };
-    if (a == "--source")
-      o.source = value();
-    else if (a == "--target")
-      o.target = value();
-    else if (a == "--month")
-      o.monthTag = text::asciiUpper(value());
-    else if (a == "--extra")
-      o.extraSuffixes = bench::suffixList(value());
-    else
-      throw Usage{"unknown option: " + a};
-  }
-  if (o.source.empty() || o.target.empty()) throw Usage{"--source and --target are required"};
+  o.layout = bench::parseOptions(argc, argv, {{"--source", &o.source}, {"--target", &o.target}});
   return o;
 }
 
@@ -104,7 +83,7 @@ int main(int argc, char** argv) {
   Options options;
   try {
     options = parse(argc, argv);
-  } catch (const Usage& u) {
+  } catch (const bench::Usage& u) {
     std::cerr << "write-limit: " << u.message
               << "\nusage: write-limit --source DB --target DB [--month TAG] [--extra AY1,AZ1,AC1]\n";
     return 2;
@@ -112,8 +91,8 @@ int main(int argc, char** argv) {
 
   try {
     schema::BodyLayout layout;
-    layout.monthTag = options.monthTag;
-    layout.extraSuffixes = options.extraSuffixes;
+    layout.monthTag = options.layout.monthTag;
+    layout.extraSuffixes = options.layout.extraSuffixes;
     layout.sim.withRunTimeColumns = true;
 
     // Everything the generation wrote, read before any timing.
