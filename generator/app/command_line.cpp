@@ -55,6 +55,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
     } else if (a == "--replace-month") {
       cl.replaceMonth = true;
       ++i;
+    } else if (a == "--add-to-month") {
+      cl.addToMonth = true;
+      ++i;
     } else if (a == "--") {
       ++i;
       break;
@@ -69,7 +72,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
     }
   }
   cl.arguments.assign(argv.begin() + static_cast<long>(i), argv.end());
-  if (!cl.checkReportFile.empty() && cl.mode != CommandLine::Mode::Check) {
+  if (cl.replaceMonth && cl.addToMonth) {
+    cl.mode = CommandLine::Mode::Invalid;
+    cl.error = "escolha --replace-month ou --add-to-month, não os dois / choose --replace-month or --add-to-month, "
+               "not both";
+  } else if (!cl.checkReportFile.empty() && cl.mode != CommandLine::Mode::Check) {
     cl.mode = CommandLine::Mode::Invalid;
     cl.error = "--check-report só vale com --check / --check-report needs --check";
   } else if (cl.mode == CommandLine::Mode::Check && cl.arguments.empty()) {
@@ -79,10 +86,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
   return cl;
 }
 
+StoredMonthPolicy storedMonthPolicy(const CommandLine& cl, StoredMonthPolicy byDefault) {
+  return cl.replaceMonth ? StoredMonthPolicy::Replace : cl.addToMonth ? StoredMonthPolicy::Add : byDefault;
+}
+
 std::string versionText() { return "tovrane 25.03-A\n"; }
 
 std::string helpText() {
-  return R"(Uso: tovrane [--headless | --export PASTA] [--replace-month] [--report ARQUIVO] ARGUMENTOS...
+  return R"(Uso: tovrane [--headless | --export PASTA] [--replace-month | --add-to-month] [--report ARQUIVO] ARGUMENTOS...
        tovrane --check [--check-report PAGINA.html] [--report ARQUIVO] ARGUMENTOS...
        tovrane --help | --version
 
@@ -109,7 +120,11 @@ Opções:
   --report ARQUIVO   grava um resumo da execução em JSON (com --check: lê as
                      recusas da última geração nesse relatório)
   --replace-month    apaga as linhas já gravadas da competência (e as marcas de
-                     benefícios que ela deu) e gera de novo, na mesma transação
+                     benefícios que ela deu) e gera de novo, na mesma transação;
+                     se a geração parar, a competência fica como estava
+  --add-to-month     soma esta geração às linhas já gravadas da competência
+                     (sem janela e sem uma das duas opções, uma competência já
+                     gravada para a geração antes de gravar qualquer coisa)
   --check            verifica a competência já gerada, sem gerar nada: totais,
                      registros cruzados, valores validados pelo tribunal, recusas
   --check-report PAGINA.html  grava a verificação numa página para imprimir
@@ -117,10 +132,12 @@ Opções:
 
 Configuração: senha do banco em ISC_PASSWORD; unidades de disco (C:, L:) mapeadas
 para pastas em ZANTRO_DRIVES (padrão ~/.zantro/drives).
-Saída: 0 geração concluída; 1 geração interrompida ou erro; 2 uso incorreto.
+Saída: 0 geração concluída; 1 geração interrompida ou erro; 2 uso incorreto;
+3 a competência já tem linhas gravadas e nada foi gravado (sem janela, sem
+--replace-month nem --add-to-month).
 Com --check: 0 nenhum problema; 1 problemas encontrados; 2 uso incorreto.
 
-Usage: tovrane [--headless | --export FOLDER] [--replace-month] [--report FILE] ARGUMENTS...
+Usage: tovrane [--headless | --export FOLDER] [--replace-month | --add-to-month] [--report FILE] ARGUMENTS...
        tovrane --check [--check-report PAGE.html] [--report FILE] ARGUMENTS...
        tovrane --help | --version
 
@@ -138,14 +155,20 @@ Options:
   --report FILE      writes a JSON summary of the run (with --check: reads the last
                      run's refusals from that report)
   --replace-month    removes the month's stored rows (and the benefit marks it set)
-                     and generates it again, in the same transaction
+                     and generates it again, in the same transaction; if the run
+                     stops, the month stays as it was
+  --add-to-month     adds this run to the month's stored rows (without a window and
+                     without either option, a month already stored stops the run
+                     before anything is written)
   --check            checks the month already generated, generating nothing: totals,
                      cross-records, values the court validates, refusals
   --check-report PAGE.html  writes the check as a printable page
   -h, --help         this text;  --version  the program's version
 
 Settings: ISC_PASSWORD (database password), ZANTRO_DRIVES (drive folders).
-Exit status: 0 run completed; 1 run stopped or failed; 2 bad usage.
+Exit status: 0 run completed; 1 run stopped or failed; 2 bad usage; 3 the month
+already has stored rows and nothing was written (no window, neither
+--replace-month nor --add-to-month).
 With --check: 0 no problem; 1 problems found; 2 bad usage.
 )";
 }

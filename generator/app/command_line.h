@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "stored_month.h"
+
 namespace gen {
 
 struct CommandLine {
@@ -15,11 +17,16 @@ struct CommandLine {
   std::string exportFolder;
   std::string reportFile;  // --report FILE
   bool replaceMonth = false;  // --replace-month: the competence's stored rows are replaced
+  bool addToMonth = false;    // --add-to-month: the run adds to the competence's stored rows
   std::string checkReportFile;  // --check-report FILE.html
   std::string error;       // for Invalid
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& argv);
+
+// What a run does with a month already stored: the option given, else byDefault (the
+// window asks; a run without a window stops before writing).
+StoredMonthPolicy storedMonthPolicy(const CommandLine& cl, StoredMonthPolicy byDefault);
 
 // The --help text, Portuguese then English.
 std::string helpText();

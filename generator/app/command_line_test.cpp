@@ -57,21 +57,27 @@ TEST(CommandLine, HelpExplainsEveryArgumentInBothLanguages) {
     EXPECT_NE(help.find(needle), std::string::npos) << needle;
 }
 
-TEST(CommandLine, ReplaceMonthIsAnOptionOnlyBeforeTheArguments) {
+TEST(CommandLine, TheStoredMonthOptionsComeOnlyBeforeTheArguments) {
   struct Case {
     std::vector<std::string> argv;
-    bool replace;
+    bool replace, add;
     std::vector<std::string> arguments;
   } cases[] = {
-      {{"--headless", "--replace-month", "JAN", "01"}, true, {"JAN", "01"}},
-      {{"--replace-month", "--headless", "JAN"}, true, {"JAN"}},
-      {{"--headless", "JAN", "--replace-month"}, false, {"JAN", "--replace-month"}},
-      {{"--headless", "JAN"}, false, {"JAN"}},
+      {{"--headless", "--replace-month", "JAN", "01"}, true, false, {"JAN", "01"}},
+      {{"--replace-month", "--headless", "JAN"}, true, false, {"JAN"}},
+      {{"--headless", "JAN", "--replace-month"}, false, false, {"JAN", "--replace-month"}},
+      {{"--headless", "JAN"}, false, false, {"JAN"}},
+      {{"--headless", "--add-to-month", "JAN"}, false, true, {"JAN"}},
+      {{"--headless", "JAN", "--add-to-month"}, false, false, {"JAN", "--add-to-month"}},
   };
   for (const auto& c : cases) {
     CommandLine cl = gen::parseCommandLine(c.argv);
     EXPECT_EQ(cl.mode, CommandLine::Mode::Headless);
     EXPECT_EQ(cl.replaceMonth, c.replace) << c.argv.size();
+    EXPECT_EQ(cl.addToMonth, c.add) << c.argv.size();
     EXPECT_EQ(cl.arguments, c.arguments);
   }
+  const CommandLine both = gen::parseCommandLine({"--headless", "--replace-month", "--add-to-month", "JAN"});
+  EXPECT_EQ(both.mode, CommandLine::Mode::Invalid);
+  EXPECT_NE(both.error.find("--replace-month"), std::string::npos) << both.error;
 }

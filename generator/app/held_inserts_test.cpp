@@ -159,7 +159,7 @@ TEST_F(HeldInsertsEquivalence, ASecondRunInTheSameContextReplacingTheMonthFilesI
     gen::ProductionGenerators generators;
     ASSERT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
     const long firstWritten = ctx.report.counts().at("SIMCR").written;
-    ctx.replaceMonth = true;
+    ctx.storedMonthPolicy = gen::StoredMonthPolicy::Replace;
     ctx.report = gen::RunReport();
     ASSERT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
     EXPECT_GT(firstWritten, 0);

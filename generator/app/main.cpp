@@ -27,16 +27,23 @@ paths::DriveMap driveMap() {
   }
 }
 
+// The exit status of a run without a window that found the month stored and wrote nothing.
+constexpr int kExitMonthAlreadyStored = 3;
+
 int runHeadless(const gen::CommandLine& cl) {
   gen::HeadlessUi ui;
   gen::ProductionGenerators generators;
   gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
-  ctx.replaceMonth = cl.replaceMonth;
+  ctx.storedMonthPolicy = gen::storedMonthPolicy(cl, gen::StoredMonthPolicy::Refuse);
   if (!gen::startUp(ctx, gen::StartUpFailure::Stop)) {
     gen::writeAskedReport(cl.reportFile, ctx.report, gen::RunOutcome::Stopped);
     return 1;
   }
   gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
+  if (outcome == gen::RunOutcome::MonthAlreadyStored) {
+    gen::writeAskedReport(cl.reportFile, ctx.report, outcome);
+    return kExitMonthAlreadyStored;
+  }
   std::cerr << gen::reportSummary(ctx.report);
   text::Json check;
   if (outcome == gen::RunOutcome::Completed) {

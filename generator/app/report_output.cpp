@@ -55,7 +55,9 @@ std::string reportJson(const RunReport& report, RunOutcome outcome, const text::
                         {"subject", text::forDisplay(r.subject)},
                         {"reason", text::forDisplay(r.reason)},
                         {"explanation", text::forDisplay(r.explanation)}});
-  text::Json document = {{"outcome", outcome == RunOutcome::Completed ? "completed" : "stopped"}};
+  text::Json document = {{"outcome", outcome == RunOutcome::Completed          ? "completed"
+                                     : outcome == RunOutcome::MonthAlreadyStored ? "month-already-stored"
+                                                                                 : "stopped"}};
   if (!report.storedAction().empty()) {  // a run that got as far as counting the month's rows
     text::Json rows = text::Json::object();
     for (const auto& [table, count] : report.storedRows()) rows[text::forDisplay(table)] = count;

@@ -15,7 +15,7 @@ int runWindow(const CommandLine& cl, paths::DriveMap drives, int argc, char** ar
   QApplication app(argc, argv);
   ProductionGenerators generators;
   MainWindow window(Arguments(cl.arguments), std::move(drives), generators);
-  window.context().replaceMonth = cl.replaceMonth;
+  window.context().storedMonthPolicy = storedMonthPolicy(cl, StoredMonthPolicy::Ask);
   // TOVRANE_SCREENSHOT=PREFIX keeps pictures of the window for the
   // documentation: PREFIX-before.png once started up, PREFIX-after.png when the
   // run has finished.

@@ -4,6 +4,7 @@
 #include "error.h"
 #include "routines.h"
 #include "run_context.h"
+#include "run_journal.h"
 #include "stored_month.h"
 #include "text.h"
 
@@ -22,15 +23,64 @@ struct ExtraType {
 };
 constexpr ExtraType kExtraTypes[] = {{'Y', "1"}, {'Z', "1"}, {'C', "2"}};
 
+// The rows the report counts as written and as summed, for the journal.
+void countKept(const RunReport& report, JournalEntry& entry) {
+  entry.written = entry.summed = 0;
+  for (const auto& [table, counts] : report.counts()) {
+    entry.written += counts.written;
+    entry.summed += counts.summed;
+  }
+}
+
+// The journal's row of a run of which nothing was kept, on its own after the rollback.
+// Best effort: the connection may have gone with the failure that stopped the run, and
+// then the database keeps nothing of the run either.
+void journalAlone(RunContext& ctx, JournalEntry entry) noexcept {
+  entry.kept = false;
+  entry.written = entry.summed = 0;
+  entry.ended = localNow();
+  try {
+    ensureRunJournal(ctx.sim());
+    addJournalEntry(ctx.sim(), entry);
+    ctx.sim().commit();
+  } catch (const std::exception&) {
+    ctx.rollbackAll();
+  }
+}
+
+const char* const kStoredMonthKept =
+    " As linhas já gravadas da competência e as marcas dos benefícios foram mantidas como estavam.";
+
 // Stops the run on a failure of the machine or the connection: the message names what
 // failed, and the report counts nothing as written, since nothing of the run is kept.
-RunOutcome stopOnMachineFailure(RunContext& ctx, const std::string& kind, const std::string& databaseMessage) {
+RunOutcome stopOnMachineFailure(RunContext& ctx, JournalEntry* entry, const std::string& kind,
+                                const std::string& databaseMessage) {
+  const bool replacing = entry && entry->action == JournalAction::Replaced;
   const std::string message = "Geração interrompida: " + kind +
-                              ". Nada do que esta geração gravou foi mantido: corrija a causa e gere o mês novamente. "
-                              "Mensagem do banco de dados: " + databaseMessage;
+                              ". Nada do que esta geração gravou foi mantido: corrija a causa e gere o mês novamente." +
+                              (replacing ? kStoredMonthKept : "") + " Mensagem do banco de dados: " + databaseMessage;
   ctx.rollbackAll();
   ctx.ui().showError(message);
   ctx.report.nothingKept(message);
+  if (entry) {
+    entry->outcome = JournalOutcome::MachineFailure;
+    entry->message = message;
+    journalAlone(ctx, *entry);
+  }
+  return RunOutcome::Stopped;
+}
+
+// A replacement that stopped is undone as a whole: the stored month stays as it was.
+RunOutcome undoReplacement(RunContext& ctx, JournalEntry& entry, const std::string& cause) {
+  ctx.rollbackAll();
+  const std::string message = "A substituição da competência " + text::cp1252ToUtf8(entry.am) +
+                              " foi interrompida: nada desta geração foi gravado." + kStoredMonthKept +
+                              " Corrija a causa e substitua o mês de novo.";
+  ctx.ui().showMessage(message, kWarningCaption, Icon::Warning);
+  ctx.report.nothingKept(message);
+  entry.outcome = JournalOutcome::Stopped;
+  entry.message = cause.empty() ? message : cause;
+  journalAlone(ctx, entry);
   return RunOutcome::Stopped;
 }
 
@@ -71,42 +121,68 @@ void cleanUpAdvanceRows(RunContext& ctx) {
   if (any && !budgetRow) ctx.sim().execute("delete from SIMAF where AM = " + am + " and TPFOPAGAME = 'AD'");
 }
 
-bool settleStoredMonth(RunContext& ctx) {
+MonthStart settleStoredMonth(RunContext& ctx) {
   const StoredMonth stored = countStoredMonth(ctx);
-  MonthChoice choice = MonthChoice::Add;
-  if (ctx.replaceMonth) {
-    choice = MonthChoice::Replace;
-  } else if (stored.total() > 0) {
-    std::size_t asked = ctx.ui().ask(storedMonthWarning(stored), kWarningCaption, monthChoices(),
-                                     static_cast<std::size_t>(MonthChoice::Add));
-    choice = asked < monthChoices().size() ? static_cast<MonthChoice>(asked) : MonthChoice::Cancel;
+  const bool any = stored.total() > 0;
+  MonthStart start = any ? MonthStart::Add : MonthStart::First;
+  switch (ctx.storedMonthPolicy) {
+    case StoredMonthPolicy::Replace:
+      start = MonthStart::Replace;
+      break;
+    case StoredMonthPolicy::Add:
+      break;
+    case StoredMonthPolicy::Refuse:
+      if (any) start = MonthStart::Refused;
+      break;
+    case StoredMonthPolicy::Ask:
+      if (any) {
+        // Without an operator nothing is written: adding unasked would double the month.
+        const std::size_t asked = ctx.ui().ask(storedMonthWarning(stored), kWarningCaption, monthChoices(),
+                                               static_cast<std::size_t>(MonthChoice::Cancel));
+        const MonthChoice choice = asked < monthChoices().size() ? static_cast<MonthChoice>(asked) : MonthChoice::Cancel;
+        start = choice == MonthChoice::Replace ? MonthStart::Replace
+                : choice == MonthChoice::Add   ? MonthStart::Add
+                                               : MonthStart::Cancel;
+      }
+      break;
   }
-  const char* action = stored.total() == 0 && choice != MonthChoice::Replace ? "none"
-                       : choice == MonthChoice::Replace                     ? "replaced"
-                       : choice == MonthChoice::Add                         ? "added"
-                                                                            : "cancelled";
+  const char* action = start == MonthStart::Replace ? "replaced"
+                       : start == MonthStart::Cancel ? "cancelled"
+                       : start == MonthStart::Refused ? "refused"
+                       : any                          ? "added"
+                                                      : "none";
   ctx.report.storedMonth(stored.rows, action);
-  if (choice == MonthChoice::Cancel) return false;
-  if (choice == MonthChoice::Replace) {
-    replaceStoredMonth(ctx);
-    if (stored.total() > 0)
-      ctx.ui().showMessage("As linhas já gravadas da competência " + text::cp1252ToUtf8(stored.am) +
-                               " serão substituídas pelas desta geração.",
-                           kWarningCaption, Icon::Information);
-  }
-  return true;
+  if (start == MonthStart::Refused) ctx.ui().showMessage(storedMonthRefusal(stored), kWarningCaption, Icon::Warning);
+  if (start == MonthStart::Replace && any)
+    ctx.ui().showMessage("As linhas já gravadas da competência " + text::cp1252ToUtf8(stored.am) +
+                             " serão substituídas pelas desta geração.",
+                         kWarningCaption, Icon::Information);
+  return start;
 }
 
 RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
-  RunOutcome outcome = RunOutcome::Completed;
   ctx.concessionKeys.reset();  // what an earlier run of this context read may be gone (a month replaced)
+  JournalEntry entry;
+  entry.am = ctx.args().am();
+  entry.started = localNow();
+  MonthStart start = MonthStart::Cancel;
+  bool stopped = false;
+  std::string cause;  // the stop's message, when it is not the generator's own
   try {
     const Arguments& a = ctx.args();
-    if (!settleStoredMonth(ctx)) {
+    start = settleStoredMonth(ctx);
+    if (start == MonthStart::Cancel || start == MonthStart::Refused) {
       ctx.commitAll();  // nothing was written
-      return RunOutcome::Stopped;
+      return start == MonthStart::Refused ? RunOutcome::MonthAlreadyStored : RunOutcome::Stopped;
     }
+    entry.action = start == MonthStart::Replace ? JournalAction::Replaced
+                   : start == MonthStart::Add   ? JournalAction::Added
+                                                : JournalAction::First;
+    ensureRunJournal(ctx.sim());
+    // Everything that can be checked before a row is deleted is: the lookup sets and
+    // the accounting files.
     prepareGeneration(ctx, a.compYear(), a.compMonth(), a.monthTag());
+    if (start == MonthStart::Replace) replaceStoredMonth(ctx);
     generators.generateAgents(ctx, a.compYear(), a.compMonth(), a.monthTag());
     generators.generateItems(ctx, a.compYear(), a.compMonth(), a.monthTag());
     for (const ExtraType& type : kExtraTypes)
@@ -124,21 +200,45 @@ RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
     cleanUpAdvanceRows(ctx);
     generators.generatePayrollTotals(ctx, a.compYear(), a.compMonth(), a.monthTag());
   } catch (const RunStopped&) {
-    outcome = RunOutcome::Stopped;
+    stopped = true;
   } catch (const db::MachineFailure& e) {
     // Nothing more is committed: what the run wrote is not kept.
-    return stopOnMachineFailure(ctx, e.machineFailureKind(), e.what());
+    return stopOnMachineFailure(ctx, start == MonthStart::Cancel ? nullptr : &entry, e.machineFailureKind(), e.what());
   } catch (const std::exception& e) {
-    outcome = RunOutcome::Stopped;
+    stopped = true;
+    cause = text::forDisplay(e.what());
     ctx.ui().showError(e.what());
   }
+  JournalEntry* journal = start == MonthStart::Cancel ? nullptr : &entry;  // a failed count wrote nothing
+  if (stopped && start == MonthStart::Replace) return undoReplacement(ctx, entry, cause);
   try {
+    ctx.heldInserts().flush();  // the held rows reach the database and the report
+  } catch (const db::MachineFailure& e) {
+    return stopOnMachineFailure(ctx, journal, e.machineFailureKind(), e.what());
+  } catch (const std::exception& e) {
+    // A held row's own fault at the last flush is that row's stop.
+    if (!stopped) {
+      cause = text::forDisplay(e.what());
+      ctx.ui().showError(e.what());
+    }
+    stopped = true;
+    if (start == MonthStart::Replace) return undoReplacement(ctx, entry, cause);
+  }
+  try {
+    if (journal) {
+      entry.outcome = stopped ? JournalOutcome::Stopped : JournalOutcome::Completed;
+      entry.message = cause;
+      entry.ended = localNow();
+      countKept(ctx.report, entry);
+      addJournalEntry(ctx.sim(), entry);
+    }
     ctx.commitAll();
   } catch (const db::Error& e) {
     const std::string kind = e.machineFailureKind();
-    return stopOnMachineFailure(ctx, kind.empty() ? "a confirmação final no banco de dados falhou" : kind, e.what());
+    return stopOnMachineFailure(ctx, journal, kind.empty() ? "a confirmação final no banco de dados falhou" : kind,
+                                e.what());
   }
-  return outcome;
+  return stopped ? RunOutcome::Stopped : RunOutcome::Completed;
 }
 
 }  // namespace gen

@@ -25,26 +25,38 @@ class Generators {
                                      const std::string& suffix) = 0;
 };
 
-enum class RunOutcome { Completed, Stopped };
+// Completed; Stopped (by the payroll, a file, the machine, or the operator's Cancel);
+// MonthAlreadyStored: nothing was written because the month already has rows and
+// nobody chose what to do with them (StoredMonthPolicy::Refuse).
+enum class RunOutcome { Completed, Stopped, MonthAlreadyStored };
 
 // Runs the whole generation. First, before anything is written, settles the rows the
-// SIM tables already hold of the competence (settleStoredMonth). A generator's own
-// message followed by RunStopped, or any other error (shown in the standard error
-// box), stops the run there: Stopped. Everything the run writes is one transaction,
-// committed at the end of the run or at a stop: a process killed or a server lost
-// before then leaves the database as it was. After a failure of the machine or the
-// connection (db::MachineFailure) or of the final commit nothing is committed: the
-// message names what failed and the report counts nothing as written.
+// SIM tables already hold of the competence (settleStoredMonth), then loads and checks
+// what the run reads (the accounting files among it), and only then, when the month is
+// replaced, deletes its stored rows. A generator's own message followed by RunStopped,
+// or any other error (shown in the standard error box), stops the run there: Stopped.
+// Everything the run writes is one transaction, committed at the end of the run or at
+// a stop: a process killed or a server lost before then leaves the database as it was.
+// A stop keeps what was written before it, except in a replacement, which is one unit:
+// any stop undoes all of it and the stored month stays as it was (the run says so).
+// After a failure of the machine or the connection (db::MachineFailure) or of the final
+// commit nothing is committed: the message names what failed and the report counts
+// nothing as written. Every run that goes as far as writing leaves its row in the run
+// journal (run_journal.h), durable with what the run kept.
 RunOutcome runGeneration(RunContext& ctx, Generators& generators);
 
 // The caption of the warning about a month already stored.
 inline constexpr const char* kWarningCaption = "Aviso";
 
-// Counts the competence's rows in the eight SIM tables and, when there are any, asks
-// the operator to replace them, add to them (the rows are kept and the run's amounts
-// summed into them) or cancel; --replace-month replaces without asking. Records the
-// counts and the choice in the run's report. False when the run is cancelled.
-bool settleStoredMonth(RunContext& ctx);
+// What the run does with the competence's stored rows.
+enum class MonthStart { First, Add, Replace, Cancel, Refused };
+
+// Counts the competence's rows in the eight SIM tables and, when there are any,
+// follows the context's StoredMonthPolicy: asks the operator to replace them, add to
+// them (the rows are kept and the run's amounts summed into them) or cancel; takes the
+// option given beforehand; or refuses with a message naming the counts and the
+// options. Records the counts and the choice in the run's report. Deletes nothing.
+MonthStart settleStoredMonth(RunContext& ctx);
 
 // Loads the lookup sets of the run (positions, dependants, levels, bonds, the
 // organ/unit file, events, bond incidence).

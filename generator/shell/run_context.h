@@ -22,6 +22,7 @@
 #include "run_lock.h"
 #include "run_report.h"
 #include "statement.h"
+#include "stored_month.h"
 #include "user_interface.h"
 
 namespace gen {
@@ -137,9 +138,9 @@ class RunContext {
   bool databaseOn = false;
   std::string clientName;
 
-  // The operator asked to replace the competence's stored rows (--replace-month):
-  // replaced without a question.
-  bool replaceMonth = false;
+  // What the run does when the competence already has rows (stored_month.h): the
+  // window asks; a run without a window stops unless an option chose beforehand.
+  StoredMonthPolicy storedMonthPolicy = StoredMonthPolicy::Ask;
 
   Lookups lookups;
   Gauge gaugeAP, gaugeIR, gaugeAFCR, gaugeFP;

@@ -30,16 +30,32 @@ StoredMonth countStoredMonth(RunContext& ctx) {
   return stored;
 }
 
-std::string storedMonthWarning(const StoredMonth& stored) {
+namespace {
+
+// "SIMIR 3, SIMAF 1": the tables that hold rows, with their counts.
+std::string storedCounts(const StoredMonth& stored) {
   std::string counts;
   for (const auto& [table, count] : stored.rows) {
     if (count == 0) continue;
     if (!counts.empty()) counts += ", ";
     counts += table + " " + std::to_string(count);
   }
-  return "A competência " + text::cp1252ToUtf8(stored.am) + " já tem linhas gravadas nas tabelas do S.I.M (" + counts +
-         "). Substituir: as linhas desta competência são apagadas e geradas de novo. Somar: os valores desta geração "
+  return counts;
+}
+
+}  // namespace
+
+std::string storedMonthWarning(const StoredMonth& stored) {
+  return "A competência " + text::cp1252ToUtf8(stored.am) + " já tem linhas gravadas nas tabelas do S.I.M (" +
+         storedCounts(stored) + "). Substituir: as linhas desta competência são apagadas e geradas de novo. Somar: os valores desta geração "
          "serão somados aos já gravados. Cancelar: nada é gravado.";
+}
+
+std::string storedMonthRefusal(const StoredMonth& stored) {
+  return "A competência " + text::cp1252ToUtf8(stored.am) + " já tem linhas gravadas nas tabelas do S.I.M (" +
+         storedCounts(stored) +
+         "). Nada foi gravado. Para gerar o mês de novo no lugar delas, use --replace-month; para somar os valores "
+         "desta geração aos já gravados, use --add-to-month.";
 }
 
 const std::vector<std::string>& monthChoices() {

@@ -32,7 +32,17 @@ std::string storedMonthWarning(const StoredMonth& stored);
 enum class MonthChoice { Replace, Add, Cancel };
 const std::vector<std::string>& monthChoices();
 
-// Removes, in the run's transaction, what an earlier run of the competence stored:
+// What a run does when the month already has rows: ask the operator (the window),
+// replace or add as an option asked beforehand (--replace-month, --add-to-month), or
+// stop before writing anything (a run without a window and without either option:
+// nobody is there to choose, and adding unasked would double the month).
+enum class StoredMonthPolicy { Ask, Replace, Add, Refuse };
+
+// The message of a run refused by StoredMonthPolicy::Refuse: the stored counts and the
+// two options.
+std::string storedMonthRefusal(const StoredMonth& stored);
+
+// Removes, in the run's transaction (undone with it when the replacement stops), what an earlier run of the competence stored:
 // every row whose AM is the competence in the eight SIM tables, and the benefit marks
 // that run set (STATUS_TRIB_INICIO / STATUS_TRIB_FIM "T" with AM_TRIB_INICIO /
 // AM_TRIB_FIM equal to the competence go back to "G", their competence to NULL). The

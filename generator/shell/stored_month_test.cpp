@@ -6,6 +6,7 @@
 
 #include "generation_run.h"
 #include "run_context.h"
+#include "run_journal.h"
 #include "run_lock.h"
 #include "statement.h"
 #include "test_body.h"
@@ -79,21 +80,26 @@ class OneRowGenerators : public gen::Generators {
 }  // namespace
 
 TEST(StoredMonth, TheOperatorsChoiceDecidesWhatHappensToTheStoredRows) {
+  using Policy = gen::StoredMonthPolicy;
   struct Case {
     const char* name;
+    Policy policy;
     std::optional<std::size_t> answer;  // none: the unattended choice
-    bool replaceOption;
     bool asked;
     gen::RunOutcome outcome;
     long monthItemsAfter;  // SIMIR rows of 202401 after the run
     long monthAfAfter;
     std::string action;
   } cases[] = {
-      {"unattended: added to", std::nullopt, false, true, gen::RunOutcome::Completed, 3 + 1, 1, "added"},
-      {"replace chosen", 0, false, true, gen::RunOutcome::Completed, 1, 0, "replaced"},
-      {"add chosen", 1, false, true, gen::RunOutcome::Completed, 3 + 1, 1, "added"},
-      {"cancel chosen", 2, false, true, gen::RunOutcome::Stopped, 3, 1, "cancelled"},
-      {"--replace-month: no question", std::nullopt, true, false, gen::RunOutcome::Completed, 1, 0, "replaced"},
+      {"unattended: nothing written", Policy::Ask, std::nullopt, true, gen::RunOutcome::Stopped, 3, 1, "cancelled"},
+      {"replace chosen", Policy::Ask, 0, true, gen::RunOutcome::Completed, 1, 0, "replaced"},
+      {"add chosen", Policy::Ask, 1, true, gen::RunOutcome::Completed, 3 + 1, 1, "added"},
+      {"cancel chosen", Policy::Ask, 2, true, gen::RunOutcome::Stopped, 3, 1, "cancelled"},
+      {"--replace-month: no question", Policy::Replace, std::nullopt, false, gen::RunOutcome::Completed, 1, 0,
+       "replaced"},
+      {"--add-to-month: no question", Policy::Add, std::nullopt, false, gen::RunOutcome::Completed, 3 + 1, 1, "added"},
+      {"no window, no option: refused", Policy::Refuse, std::nullopt, false, gen::RunOutcome::MonthAlreadyStored, 3, 1,
+       "refused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,7 +120,7 @@ TEST(StoredMonth, TheOperatorsChoiceDecidesWhatHappensToTheStoredRows) {
     OneRowGenerators g;
     {
       gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
-      ctx.replaceMonth = c.replaceOption;
+      ctx.storedMonthPolicy = c.policy;
       EXPECT_EQ(gen::runGeneration(ctx, g), c.outcome);
       EXPECT_EQ(ctx.report.storedAction(), c.action);
       const auto& rows = ctx.report.storedRows();
@@ -127,10 +133,15 @@ TEST(StoredMonth, TheOperatorsChoiceDecidesWhatHappensToTheStoredRows) {
       const auto& q = ui.questions[0];
       EXPECT_EQ(q.caption, "Aviso");
       EXPECT_EQ(q.choices, gen::monthChoices());
-      EXPECT_EQ(q.unattended, 1u) << "without an operator the run adds, as it always did";
+      EXPECT_EQ(q.unattended, 2u) << "without an operator nothing is written";
       for (const char* needle : {"202401", "SIMIR 3", "SIMAF 1", "os valores desta geração serão somados aos já gravados"})
         EXPECT_NE(q.text.find(needle), std::string::npos) << needle << " in " << q.text;
       EXPECT_EQ(q.text.find("SIMAP"), std::string::npos) << "tables without rows are not listed";
+    }
+    if (c.policy == Policy::Refuse) {
+      ASSERT_EQ(ui.messages.size(), 1u);
+      for (const char* needle : {"202401", "SIMIR 3", "SIMAF 1", "Nada foi gravado", "--replace-month", "--add-to-month"})
+        EXPECT_NE(ui.messages[0].text.find(needle), std::string::npos) << needle << " in " << ui.messages[0].text;
     }
     EXPECT_EQ(g.calls, c.outcome == gen::RunOutcome::Completed ? 1 : 0);
     db::Connection check = attach(body);
@@ -144,6 +155,8 @@ TEST(StoredMonth, TheOperatorsChoiceDecidesWhatHappensToTheStoredRows) {
     } else {
       EXPECT_EQ(benefitMarks(check), marksBefore);
     }
+    // A run that wrote nothing leaves no trace, not even the journal's table.
+    EXPECT_EQ(check.tableExists(gen::kRunJournalTable), c.outcome == gen::RunOutcome::Completed);
   }
 }
 
@@ -227,5 +240,172 @@ TEST(RunLock, ASecondRunOnTheSameBodyIsRefusedUntilTheFirstEnds) {
           }
         },
         db::Error);
+  }
+}
+
+namespace {
+
+// How a planted stop ends a run, after the run has written its own row.
+enum class Stop { None, AccountingFolder, PayrollsOwn, GeneratorError, Machine };
+
+class StoppingGenerators : public OneRowGenerators {
+ public:
+  explicit StoppingGenerators(Stop stop, std::string item = "2999") : stop_(stop), item_(std::move(item)) {}
+  void generateAgents(gen::RunContext& ctx, const std::string&, const std::string&, const std::string&) override {
+    ctx.sim().execute("insert into SIMIR (AM, TPDOCUMENT, CDITEMREMU) values ('" + ctx.args().am() + "', '954', '" +
+                      item_ + "')");
+    ctx.report.written("SIMIR");
+    calls++;
+  }
+  void generatePayrollTotals(gen::RunContext& ctx, const std::string&, const std::string&,
+                             const std::string&) override {
+    ctx.sim().execute("delete from SIMIR where AM = '" + ctx.args().am() + "' and CDITEMREMU = '2110'");
+    switch (stop_) {
+      case Stop::PayrollsOwn:
+        ctx.ui().showMessage("Impossível geração do < FP >.", "Error", gen::Icon::Error);
+        throw gen::RunStopped();
+      case Stop::GeneratorError:
+        throw std::runtime_error("valor inválido na folha");
+      case Stop::Machine:
+        throw db::MachineFailure(db::Error("I/O error during write", {335544344}));
+      default:
+        break;
+    }
+  }
+
+ private:
+  Stop stop_;
+  std::string item_;
+};
+
+std::vector<std::string> journalLines(db::Connection& c) {
+  std::vector<std::string> lines;
+  for (const gen::JournalEntry& e : gen::readJournal(c, "202401"))
+    lines.push_back(gen::journalActionCode(e.action) + " " + gen::journalOutcomeCode(e.outcome) +
+                    (e.kept ? " kept " : " undone ") + std::to_string(e.written));
+  return lines;
+}
+
+}  // namespace
+
+// A replacement is one unit: whatever stops it, before or after the stored rows were
+// deleted, the month and its benefit marks stay exactly as they were, the operator is
+// told so, and the journal says that a replacement stopped and kept nothing.
+TEST(StoredMonth, AReplacementThatStopsKeepsTheStoredMonth) {
+  struct Case {
+    const char* name;
+    Stop stop;
+    const char* outcome;  // in the journal
+  } cases[] = {
+      {"a folder in place of an accounting file", Stop::AccountingFolder, "INTERROMPIDA"},
+      {"the payroll's own stop", Stop::PayrollsOwn, "INTERROMPIDA"},
+      {"a generator's error", Stop::GeneratorError, "INTERROMPIDA"},
+      {"a failure of the machine", Stop::Machine, "FALHA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BodyDatabase body;
+    fileMonth(body.setup(), "202401", 3);
+    addBenefit(body.setup(), "1", "T", "202401", "G", "");
+    addBenefit(body.setup(), "2", "T", "202312", "T", "202401");
+    body.commit();
+    std::vector<std::string> marksBefore;
+    {
+      db::Connection before = attach(body);
+      marksBefore = benefitMarks(before);
+    }
+    RecordingUi ui;
+    StoppingGenerators g(c.stop);
+    {
+      gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+      ctx.storedMonthPolicy = gen::StoredMonthPolicy::Replace;
+      ctx.pathDBsFile = body.folder().string() + "/";
+      ctx.keyFileSIM = "SIM";
+      if (c.stop == Stop::AccountingFolder) std::filesystem::create_directory(body.folder() / "SIM.100");
+      EXPECT_EQ(gen::runGeneration(ctx, g), gen::RunOutcome::Stopped);
+      EXPECT_FALSE(ctx.report.notKeptReason().empty());
+      for (const auto& [table, counts] : ctx.report.counts()) EXPECT_EQ(counts.written, 0) << table;
+    }
+    EXPECT_EQ(g.calls, c.stop == Stop::AccountingFolder ? 0 : 1) << "the files are checked before anything is deleted";
+    std::string told;
+    for (const auto& m : ui.messages) told += m.text + "\n";
+    for (const std::string& e : ui.errors) told += e + "\n";
+    EXPECT_NE(told.find("foram mantidas como estavam"), std::string::npos) << told;
+    db::Connection check = attach(body);
+    EXPECT_EQ(countWhere(check, "SIMIR", "AM = '202401'"), 3);
+    EXPECT_EQ(countWhere(check, "SIMAF", "AM = '202401'"), 1);
+    EXPECT_EQ(countWhere(check, "SIMIR", "CDITEMREMU = '2999'"), 0) << "a row of the stopped run was kept";
+    EXPECT_EQ(benefitMarks(check), marksBefore);
+    EXPECT_EQ(journalLines(check), (std::vector<std::string>{std::string("SUBSTITUIDA ") + c.outcome + " undone 0"}));
+    EXPECT_TRUE(gen::storedMonthRuns(gen::readJournal(check, "202401")).empty());
+  }
+}
+
+// Each run that writes leaves its row in the journal, durable with what it kept, and
+// the journal tells which runs the stored month comes from.
+TEST(RunJournal, SaysWhichRunsTheStoredMonthComesFrom) {
+  BodyDatabase body;
+  body.commit();
+  struct Step {
+    const char* name;
+    gen::StoredMonthPolicy policy;
+    Stop stop;
+    std::vector<std::string> storedRuns;  // actions of storedMonthRuns after the step
+  } steps[] = {
+      {"a first run stopped by the payroll keeps its row", gen::StoredMonthPolicy::Refuse, Stop::PayrollsOwn,
+       {"PRIMEIRA"}},
+      {"a run added to it", gen::StoredMonthPolicy::Add, Stop::None, {"PRIMEIRA", "SOMADA"}},
+      {"a machine failure keeps nothing", gen::StoredMonthPolicy::Add, Stop::Machine, {"PRIMEIRA", "SOMADA"}},
+      {"a replacement starts the month again", gen::StoredMonthPolicy::Replace, Stop::None, {"SUBSTITUIDA"}},
+  };
+  int item = 2990;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    RecordingUi ui;
+    StoppingGenerators g(step.stop, std::to_string(item++));
+    gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+    ctx.storedMonthPolicy = step.policy;
+    gen::runGeneration(ctx, g);
+    db::Connection check = attach(body);
+    std::vector<std::string> stored;
+    for (const gen::JournalEntry& e : gen::storedMonthRuns(gen::readJournal(check, "202401")))
+      stored.push_back(gen::journalActionCode(e.action));
+    EXPECT_EQ(stored, step.storedRuns);
+  }
+  db::Connection check = attach(body);
+  EXPECT_EQ(journalLines(check), (std::vector<std::string>{"PRIMEIRA INTERROMPIDA kept 1", "SOMADA CONCLUIDA kept 1",
+                                                           "SOMADA FALHA undone 0", "SUBSTITUIDA CONCLUIDA kept 1"}));
+  const auto journal = gen::readJournal(check, "202401");
+  EXPECT_EQ(journal[0].message, "") << "the payroll's own stop was told by its own message";
+  EXPECT_NE(journal[2].message.find("I/O error during write"), std::string::npos) << journal[2].message;
+  EXPECT_LE(journal[0].started, journal[0].ended);
+  EXPECT_TRUE(gen::readJournal(check, "202312").empty()) << "another month has no runs";
+}
+
+TEST(RunJournal, TheStoredMonthsRunsGoBackToTheLastRunThatBeganIt) {
+  using gen::JournalAction;
+  auto entry = [](JournalAction action, bool kept) {
+    gen::JournalEntry e;
+    e.action = action;
+    e.kept = kept;
+    return e;
+  };
+  const auto F = JournalAction::First, A = JournalAction::Added, R = JournalAction::Replaced;
+  struct Case {
+    std::vector<gen::JournalEntry> journal;
+    std::vector<JournalAction> stored;
+  } cases[] = {
+      {{}, {}},
+      {{entry(F, true)}, {F}},
+      {{entry(F, true), entry(A, true), entry(A, true)}, {F, A, A}},
+      {{entry(F, true), entry(A, true), entry(R, true), entry(A, true)}, {R, A}},
+      {{entry(F, true), entry(R, false)}, {F}},
+      {{entry(F, true), entry(A, false), entry(A, true)}, {F, A}},
+      {{entry(R, false)}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<JournalAction> stored;
+    for (const gen::JournalEntry& e : gen::storedMonthRuns(c.journal)) stored.push_back(e.action);
+    EXPECT_EQ(stored, c.stored) << c.journal.size();
   }
 }
