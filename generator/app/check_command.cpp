@@ -4,7 +4,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "agent_source.h"
 #include "check_json.h"
+#include "error.h"
 #include "check_page.h"
 #include "headless_ui.h"
 #include "month_check.h"
@@ -13,6 +15,22 @@
 #include "text.h"
 
 namespace gen {
+
+namespace {
+
+// The agents the payroll files this month, as the run counts them; unknown when the
+// payroll's tables cannot be read (the check then judges the SIM tables alone).
+std::optional<long long> payrollAgents(RunContext& ctx) {
+  try {
+    return countAgents(ctx, ctx.args().monthTag());
+  } catch (const db::MachineFailure&) {
+    throw;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 int runCheckCommand(const CommandLine& cl, paths::DriveMap drives) {
   std::optional<std::vector<Refusal>> refusals;
@@ -37,7 +55,7 @@ int runCheckCommand(const CommandLine& cl, paths::DriveMap drives) {
   startUp(ctx);
   check::CheckResult result;
   try {
-    result = check::checkMonth(ctx, refusals);
+    result = check::checkMonth(ctx, refusals, payrollAgents(ctx));
   } catch (const std::exception& e) {
     std::cerr << "tovrane: não foi possível verificar o mês / the check failed: " << text::forDisplay(e.what()) << "\n";
     return 1;

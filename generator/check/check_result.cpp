@@ -6,6 +6,8 @@ namespace gen::check {
 
 std::string checkTitle(CheckId check) {
   switch (check) {
+    case CheckId::StoredMonth:
+      return "O mês gravado e as gerações que o gravaram";
     case CheckId::Totals:
       return "Totais da folha (FP) e itens (AF)";
     case CheckId::CrossRecords:
@@ -20,6 +22,8 @@ std::string checkTitle(CheckId check) {
 
 std::string checkKey(CheckId check) {
   switch (check) {
+    case CheckId::StoredMonth:
+      return "stored-month";
     case CheckId::Totals:
       return "totals";
     case CheckId::CrossRecords:

@@ -9,9 +9,10 @@
 
 namespace gen::check {
 
-// The four checks, in the order in which they are reported.
-enum class CheckId { Totals, CrossRecords, Values, Refusals };
-inline constexpr CheckId kAllChecks[] = {CheckId::Totals, CheckId::CrossRecords, CheckId::Values, CheckId::Refusals};
+// The five checks, in the order in which they are reported.
+enum class CheckId { StoredMonth, Totals, CrossRecords, Values, Refusals };
+inline constexpr CheckId kAllChecks[] = {CheckId::StoredMonth, CheckId::Totals, CheckId::CrossRecords, CheckId::Values,
+                                         CheckId::Refusals};
 
 // Portuguese title of a check ("Totais da folha (FP) e itens (AF)").
 std::string checkTitle(CheckId check);
@@ -19,7 +20,7 @@ std::string checkTitle(CheckId check);
 std::string checkKey(CheckId check);
 
 struct Finding {
-  CheckId check = CheckId::Totals;
+  CheckId check = CheckId::StoredMonth;
   std::string code;          // what is wrong, for programs and tests: "fp-total-differs", ...
   bool information = false;  // allowed by the rules: listed apart, not a problem
   std::string table;         // the SIM table of the row ("SIMAF")

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ using AgentIndex = std::map<std::string, AgentInfo>;
 AgentIndex loadAgents(db::Connection& sim, const std::string& am);
 
 void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result);
+
+// The stored month as a whole: rows where the payroll has agents (payrollAgents: the
+// agents the payroll files this month, when known), the records no month is without,
+// and the runs the run journal says the rows come from.
+void checkStoredMonth(db::Connection& sim, const std::string& am, std::optional<long long> payrollAgents,
+                      CheckResult& result);
 
 // Another check that reads the month's rows of some tables as the values pass fetches
 // them (`select *` of the table), so that each table is read once for both.

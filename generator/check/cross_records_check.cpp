@@ -109,7 +109,8 @@ void CrossRecords::row(std::string_view table, const db::Statement& rows) {
   if (!afItems_.count(key + item)) {
     f.code = "cr-without-af-item";
     f.problem = "A concessão (CR) não tem o item correspondente nos itens de folha (AF) do agente.";
-    f.fix = "Confira se o evento foi pago ao servidor no mês; apague a concessão que sobrou ou gere o mês de novo.";
+    f.fix = "Confira se o evento foi pago ao servidor no mês; depois gere o mês de novo substituindo o que está "
+            "gravado (Substituir na janela, --replace-month sem janela).";
     crFindings_.push_back(std::move(f));
   }
 }

@@ -24,12 +24,14 @@ std::string now() {
 
 }  // namespace
 
-CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>>& lastRunRefusals) {
+CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>>& lastRunRefusals,
+                       std::optional<long long> payrollAgents) {
   CheckResult result;
   result.competence = ctx.args().am();
   result.bodyName = ctx.clientName;
   result.checkedAt = now();
   db::Connection& sim = ctx.sim();
+  checkStoredMonth(sim, result.competence, payrollAgents, result);
   const AgentIndex agents = loadAgents(sim, result.competence);
   checkTotals(sim, result.competence, result);
   // The cross-records check reads its tables in the values pass; its findings come first.

@@ -15,10 +15,12 @@ class RunContext;
 
 namespace gen::check {
 
-// Runs the four checks for the competence of ctx's arguments. lastRunRefusals:
+// Runs the five checks for the competence of ctx's arguments. lastRunRefusals:
 // the refusals of the last run's report; nullopt when no report is at hand (the
-// fourth check is then reported as not checked). Throws db::Error with the
-// database's message when a SIM table cannot be read.
-CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>>& lastRunRefusals);
+// refusals are then reported as not checked). payrollAgents: the agents the payroll
+// files this month, when the caller counted them (a month without rows is then a
+// problem). Throws db::Error with the database's message when a SIM table cannot be read.
+CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>>& lastRunRefusals,
+                       std::optional<long long> payrollAgents = std::nullopt);
 
 }  // namespace gen::check

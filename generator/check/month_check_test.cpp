@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "agent_source.h"
 #include "check_json.h"
 #include "check_page.h"
 #include "generation_run.h"
@@ -18,6 +19,7 @@
 #include "production_generators.h"
 #include "report_output.h"
 #include "run_context.h"
+#include "run_journal.h"
 #include "sample_body.h"
 #include "startup.h"
 #include "statement.h"
@@ -190,6 +192,75 @@ TEST_F(MonthCheck, TheMonthAsGeneratedShowsWhatTheRunLostAndWhatFollowsFromIt) {
   EXPECT_FALSE(withoutReport.refusalsChecked);
   EXPECT_NE(gen::check::summaryText(withoutReport).find("refusals:       não verificado"), std::string::npos)
       << gen::check::summaryText(withoutReport);
+}
+
+// The stored month as a whole, judged by its rows and by the run journal: a month
+// never generated, one whose rows were deleted, one without items and totals, one left
+// by a stopped run, one made of two runs added together. The advice names the way to
+// file it again, never a deletion by hand.
+TEST_F(MonthCheck, TheStoredMonthIsJudgedByItsRowsAndTheRunsThatStoredThem) {
+  const std::string journal = gen::kRunJournalTable;
+  struct Case {
+    const char* name;
+    std::function<void(db::Connection&)> plant;  // on a copy of the mended month; none: the sample never run
+    std::string code;
+  } cases[] = {
+      {"never generated", nullptr, "month-not-generated"},
+      {"every row deleted by hand",
+       [](db::Connection& c) {
+         for (const char* t : {"SIMAP", "SIMDS", "SIMIR", "SIMCR", "SIMFP", "SIMAF", "SIMBS", "SIMPN"})
+           exec(c, std::string("delete from ") + t + " where AM = '202401'");
+       },
+       "month-rows-gone"},
+      {"items and totals missing",
+       [](db::Connection& c) {
+         for (const char* t : {"SIMCR", "SIMFP", "SIMAF"}) exec(c, std::string("delete from ") + t + " where AM = '202401'");
+       },
+       "month-incomplete"},
+      {"left by a stopped run",
+       [&](db::Connection& c) { exec(c, "update " + journal + " set RESULTADO = 'INTERROMPIDA'"); },
+       "month-from-stopped-run"},
+      {"two runs added together",
+       [&](db::Connection& c) {
+         exec(c, "insert into " + journal + " (ID, AM, INICIO, FIM, RESULTADO, ACAO, MANTIDA, GRAVADAS, SOMADAS) "
+                 "select ID + 1, AM, INICIO, FIM, RESULTADO, 'SOMADA', 'S', GRAVADAS, GRAVADAS from " + journal);
+       },
+       "month-runs-added"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path database;
+    if (c.plant) {
+      database = plant(std::string("stored-") + c.code, c.plant);
+    } else {
+      database = folder_->path() / "never-run" / sample_->database.filename();
+      fs::create_directories(database.parent_path());
+      fs::copy_file(sample_->database, database, fs::copy_options::overwrite_existing);
+    }
+    gen::testing::RecordingUi ui;
+    gen::RunContext ctx(arguments(database), ui, paths::DriveMap(folder_->path()));
+    gen::startUp(ctx);
+    const long long agents = gen::countAgents(ctx, ctx.args().monthTag());
+    ASSERT_GT(agents, 0);
+    const CheckResult r = gen::check::checkMonth(ctx, std::vector<gen::Refusal>{}, agents);
+    std::vector<std::string> codes;
+    for (const Finding* f : problems(r))
+      if (f->check == CheckId::StoredMonth) {
+        codes.push_back(f->code);
+        EXPECT_NE(f->fix.find("--replace-month"), std::string::npos) << f->fix;
+        EXPECT_NE(f->fix.find("Substituir"), std::string::npos) << f->fix;
+      }
+    EXPECT_EQ(codes, std::vector<std::string>{c.code}) << listed(r);
+    EXPECT_FALSE(r.clean());
+    EXPECT_EQ(gen::check::summaryText(r).find("nenhum problema"), std::string::npos);
+  }
+  // The month as the sample's run filed it: nothing to say about how it was stored.
+  gen::testing::RecordingUi ui;
+  gen::RunContext ctx(arguments(mended_), ui, paths::DriveMap(folder_->path()));
+  gen::startUp(ctx);
+  const CheckResult mended =
+      gen::check::checkMonth(ctx, std::vector<gen::Refusal>{}, gen::countAgents(ctx, ctx.args().monthTag()));
+  EXPECT_EQ(mended.problems(CheckId::StoredMonth) + mended.information(CheckId::StoredMonth), 0) << listed(mended);
 }
 
 struct PlantedFault {
@@ -448,7 +519,7 @@ TEST_F(MonthCheck, ThePageHoldsEveryPlantedProblemInItsSectionAndNothingFromOuts
   EXPECT_EQ(page.texts("//*[@id='orgao']"), std::vector<std::string>{gen::check::htmlText(r.bodyName)});
   EXPECT_EQ(page.texts("//*[@id='verificado-em']").size(), 1u);
   EXPECT_EQ(page.texts("/html/body/section/@id"),
-            (std::vector<std::string>{"totals", "cross-records", "values", "refusals", "grupos"}));
+            (std::vector<std::string>{"stored-month", "totals", "cross-records", "values", "refusals", "grupos"}));
   for (const auto& [check, code] : planted)
     EXPECT_FALSE(page.texts("//section[@id='" + gen::check::checkKey(check) + "']//table[@class='achados']/tbody/tr[@data-codigo='" +
                             code + "']")

@@ -95,13 +95,14 @@ void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result
     if (g.fpRows == 0) {
       finding("af-group-without-fp", std::to_string(g.afRows) + " linhas AF",
               "O grupo de pagamento tem itens (AF) mas nenhuma linha de totais (FP).",
-              "Gere o mês de novo para gravar o FP do grupo; se a gravação for recusada, veja a seção de recusas.");
+              "Gere o mês de novo substituindo o que está gravado (Substituir na janela, --replace-month sem janela); "
+              "se a gravação do FP for recusada, veja a seção de recusas.");
       continue;
     }
     if (g.afRows == 0) {
       finding("fp-without-af", "SEQ " + std::to_string(fpRows[k].front().seq),
               "A linha de totais (FP) não tem nenhum item (AF) no seu grupo de pagamento.",
-              "Apague a linha FP que sobrou ou gere os itens do grupo antes de enviar.");
+              "Gere o mês de novo substituindo o que está gravado (Substituir na janela, --replace-month sem janela).");
       continue;
     }
     if (g.fpRows > 1) {
@@ -110,7 +111,8 @@ void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result
       finding("fp-group-doubled", seqs,
               "O grupo de pagamento tem " + std::to_string(g.fpRows) +
                   " linhas de totais (FP): o mês foi gerado mais de uma vez.",
-              "Apague as linhas do mês nas tabelas SIM e gere o mês uma única vez.");
+              "Gere o mês de novo substituindo o que está gravado: Substituir na janela, --replace-month sem janela "
+              "(as linhas e as marcas dos benefícios da competência são refeitas numa só transação).");
     }
     for (const FpRow& r : fpRows[k])
       for (int c = 0; c < 3; ++c)
@@ -119,7 +121,8 @@ void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result
                   std::string(kClassColumns[c]) + ": FP " + money(r.totals[c]) + ", AF " + money(g.af[c]),
                   "O total de " + std::string(kClassNames[c]) + " do FP (SEQ " + std::to_string(r.seq) +
                       ") difere da soma dos itens AF do grupo.",
-                  "Confira os itens do grupo; apague as linhas do mês nas tabelas SIM e gere o mês de novo.");
+                  "Confira os itens do grupo na folha; depois gere o mês de novo substituindo o que está gravado "
+                  "(Substituir na janela, --replace-month sem janela).");
   }
 }
 

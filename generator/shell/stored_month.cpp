@@ -18,11 +18,13 @@ long StoredMonth::total() const {
   return sum;
 }
 
-StoredMonth countStoredMonth(RunContext& ctx) {
+StoredMonth countStoredMonth(RunContext& ctx) { return countStoredMonth(ctx.sim(), ctx.args().am()); }
+
+StoredMonth countStoredMonth(db::Connection& sim, const std::string& am) {
   StoredMonth stored;
-  stored.am = ctx.args().am();
+  stored.am = am;
   for (const std::string& table : simTables()) {
-    db::Statement st(ctx.sim(), "SELECT COUNT(*) FROM " + table + " WHERE AM = :AM");
+    db::Statement st(sim, "SELECT COUNT(*) FROM " + table + " WHERE AM = :AM");
     st.setText("AM", stored.am);
     st.openFirst();
     stored.rows.emplace_back(table, static_cast<long>(st.asInteger(0)));

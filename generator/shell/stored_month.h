@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace db {
+class Connection;
+}
+
 namespace gen {
 
 class RunContext;
@@ -23,6 +27,8 @@ struct StoredMonth {
 };
 
 StoredMonth countStoredMonth(RunContext& ctx);
+// The same through any connection to the body (the month check's).
+StoredMonth countStoredMonth(db::Connection& sim, const std::string& am);
 
 // The warning's text: the competence and the tables that hold rows of it, with their
 // counts, and what each choice does.

@@ -137,14 +137,21 @@ TEST_F(MonthFiling, AMonthRunTwiceWarnsAndReplacingItEqualsOneRun) {
   EXPECT_EQ(allRows(body.database()), *complete_) << "replacing the month must equal one run";
   EXPECT_NE(fileContent(report).find("\"action\": \"replaced\""), std::string::npos) << fileContent(report);
 
+  // Without a window and without an option, a stored month stops the run before it
+  // writes anything: exit status 3, the counts and the two options.
   const ChildResult twice = runChild(body.tovrane({"--headless"}));
-  ASSERT_EQ(twice.exitStatus, 0) << twice.describe();
+  ASSERT_EQ(twice.exitStatus, 3) << twice.describe();
+  EXPECT_EQ(allRows(body.database()), *complete_) << "a refused run wrote something";
   const std::vector<std::string> warnings = linesWith(twice.err, "[Aviso]");
   ASSERT_EQ(warnings.size(), 1u) << twice.describe();
-  for (const std::string& needle : {std::string("202401"), simafRows,
-                                    std::string("os valores desta geração serão somados aos já gravados")})
+  for (const std::string& needle : {std::string("202401"), simafRows, std::string("Nada foi gravado"),
+                                    std::string("--replace-month"), std::string("--add-to-month")})
     EXPECT_NE(warnings[0].find(needle), std::string::npos) << needle << " in " << warnings[0];
-  EXPECT_NE(twice.err.find("(added)"), std::string::npos) << "the summary names the stored rows";
+
+  const ChildResult added = runChild(body.tovrane({"--headless", "--add-to-month"}));
+  ASSERT_EQ(added.exitStatus, 0) << added.describe();
+  EXPECT_NE(added.err.find("(added)"), std::string::npos) << "the summary names the stored rows";
+  EXPECT_NE(allRows(body.database()), *complete_) << "the run was not added to the month";
 }
 
 TEST_F(MonthFiling, TwoGeneratorsOnOneBodyOneRunsTheOtherIsRefused) {

@@ -162,26 +162,31 @@ TEST(MainWindow, ButtonIsDisabledForGoodAndGaugesKeepTheirState) {
 }
 
 // A month the SIM tables already hold: one box with the counts and three buttons, and
-// the button chosen decides what happens to the stored rows.
+// the button chosen decides what happens to the stored rows. Substituir followed by a
+// stop keeps the stored month as it was, and says so.
 TEST(MainWindow, AStoredMonthIsAskedAboutInOneBox) {
   app();
   struct Case {
     const char* button;
+    bool stop;  // the generators stop the run
     gen::RunOutcome outcome;
-    long rowsAfter;  // SIMIR rows of the month (the generators here write none)
+    long rowsAfter;     // SIMIR rows of the month (the generators here write none)
+    std::size_t boxes;  // message boxes shown, the question first
   } cases[] = {
-      {"choice0", gen::RunOutcome::Completed, 0},  // Substituir
-      {"choice1", gen::RunOutcome::Completed, 2},  // Somar
-      {"choice2", gen::RunOutcome::Stopped, 2},    // Cancelar
+      {"choice0", false, gen::RunOutcome::Completed, 0, 2},  // Substituir: also says what it does
+      {"choice1", false, gen::RunOutcome::Completed, 2, 1},  // Somar
+      {"choice2", false, gen::RunOutcome::Stopped, 2, 1},    // Cancelar
+      {"choice0", true, gen::RunOutcome::Stopped, 2, 4},     // Substituir, then the payroll's stop
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
+    SCOPED_TRACE(std::string(c.button) + (c.stop ? " then a stop" : ""));
     BodyDatabase body;
     for (const char* item : {"2101", "2102"})
       insertRow(body.setup(), "SIMIR", {{"AM", std::string("202401")}, {"TPDOCUMENT", std::string("954")},
                                         {"CDITEMREMU", std::string(item)}});
     body.commit();
     GaugeGenerators g;
+    g.stop = c.stop;
     std::vector<std::string> texts, buttons;
     QTimer clicker;
     clicker.setInterval(5);
@@ -203,7 +208,8 @@ TEST(MainWindow, AStoredMonthIsAskedAboutInOneBox) {
       EXPECT_EQ(w.runGeneration(), c.outcome);
     }
     clicker.stop();
-    ASSERT_EQ(texts.size(), c.button == std::string("choice0") ? 2u : 1u);  // replace also says so
+    ASSERT_EQ(texts.size(), c.boxes);
+    if (c.stop) EXPECT_NE(texts.back().find("foram mantidas como estavam"), std::string::npos) << texts.back();
     EXPECT_NE(texts[0].find("SIMIR 2"), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find("os valores desta geração serão somados aos já gravados"), std::string::npos);
     EXPECT_EQ(std::vector<std::string>(buttons.begin(), buttons.begin() + 3),

@@ -45,7 +45,7 @@ TableRows rowsOf(db::Connection& connection, const std::string& table, const std
 DatabaseRows allRows(db::Connection& connection) {
   DatabaseRows result;
   for (const std::string& table : userTables(connection))
-    if (table != "TOVRANE_GERACAO") result[table] = rowsOf(connection, table);
+    if (table != "TOVRANE_GERACAO" && table != "TOVRANE_EXECUCOES") result[table] = rowsOf(connection, table);
   return result;
 }
 

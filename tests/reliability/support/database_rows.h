@@ -24,8 +24,9 @@ std::vector<std::string> userTables(db::Connection& connection);
 // The rows of a table, optionally restricted by a condition ("AM = '202401'").
 TableRows rowsOf(db::Connection& connection, const std::string& table, const std::string& condition = {});
 
-// Every user table's rows, but for the generator's run lock table (made by a body's
-// first run whatever its arguments, its one row never changed by a run). through: a
+// Every user table's rows, but for the generator's own tables: the run lock (made by a
+// body's first run whatever its arguments, its one row never changed by a run) and the
+// run journal (a row per run, with its times: compared on its own where it matters). through: a
 // connection to use; the overload opens the file with the embedded engine and lets it
 // go afterwards.
 DatabaseRows allRows(db::Connection& connection);
