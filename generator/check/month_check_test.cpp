@@ -263,6 +263,21 @@ TEST_F(MonthCheck, TheStoredMonthIsJudgedByItsRowsAndTheRunsThatStoredThem) {
   EXPECT_EQ(mended.problems(CheckId::StoredMonth) + mended.information(CheckId::StoredMonth), 0) << listed(mended);
 }
 
+// An amount far beyond any payroll's (1e300) makes the database's rounded sum fail:
+// the check still finishes, and names the group whose total cannot be computed.
+TEST_F(MonthCheck, AnAmountBeyondAnySumIsAFindingNotAFailedCheck) {
+  const fs::path database = plant("amount-beyond-any-sum", [](db::Connection& c) {
+    exec(c, "update SIMAF set VLITEMREMU = 1e300 where AM = '202401' and CLASSIITEM = 'O' and CDCPFAGENT = '" +
+                plainAgentCpf(c, 1) + "'");
+  });
+  const CheckResult r = check(database);
+  std::vector<std::string> totals;
+  for (const Finding* f : problems(r))
+    if (f->check == CheckId::Totals) totals.push_back(f->code);
+  EXPECT_EQ(totals, std::vector<std::string>{"af-sum-out-of-range"}) << listed(r);
+  EXPECT_FALSE(r.groups.empty());
+}
+
 struct PlantedFault {
   const char* name;
   std::function<std::string(db::Connection&)> plant;  // returns the CPF it concerns, or ""

@@ -1,9 +1,12 @@
 // Totals: every FP row against the sums of its group's AF rows by class, each group
 // with exactly one FP row.
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "checks.h"
+#include "error.h"
 #include "statement.h"
 #include "text.h"
 
@@ -31,6 +34,9 @@ int classIndex(const std::string& trimmedClass) {
   return -1;
 }
 
+// The largest sum the database rounds to cents: its scaled result must fit 64 bits.
+constexpr double kLargestRoundableSum = 9.2e16;
+
 struct FpRow {
   long long seq;
   double totals[3];
@@ -50,19 +56,37 @@ void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result
     return g;
   };
 
-  // The AF sums by class, rounded to cents by the database as the totals step rounds them.
-  db::Statement af(sim,
-                   "select CDORGAO, CDUNIDADE, TPFOPAGAME, DTEMISFPAG, trim(CLASSIITEM), "
-                   "coalesce(round(sum(VLITEMREMU), 2), 0), count(*) from SIMAF where AM = :AM "
-                   "group by 1, 2, 3, 4, 5");
-  af.setText("AM", am);
-  for (af.open(); af.next();) {
-    GroupKey k{text::trimRight(af.asText(0)), text::trimRight(af.asText(1)), text::trimRight(af.asText(2)),
-               text::trimRight(af.asText(3))};
-    GroupTotals& g = group(k);
-    g.afRows += static_cast<long>(af.asInteger(6));
-    if (af.isNull(4)) continue;  // a NULL class is summed into no total
-    if (int c = classIndex(af.asText(4)); c >= 0) g.af[c] += af.asNumber(5);
+  // The AF sums by class, rounded to cents by the database as the totals step rounds
+  // them. A sum the database cannot round (an amount far beyond any payroll's) fails
+  // the whole statement: the sums are then read unrounded, and such a group's class is
+  // a finding of its own instead of a comparison.
+  std::map<GroupKey, std::array<bool, 3>> outOfRange;
+  auto readAfSums = [&](bool rounded) {
+    db::Statement af(sim, std::string("select CDORGAO, CDUNIDADE, TPFOPAGAME, DTEMISFPAG, trim(CLASSIITEM), ") +
+                              (rounded ? "coalesce(round(sum(VLITEMREMU), 2), 0)" : "coalesce(sum(VLITEMREMU), 0)") +
+                              ", count(*) from SIMAF where AM = :AM group by 1, 2, 3, 4, 5");
+    af.setText("AM", am);
+    for (af.open(); af.next();) {
+      GroupKey k{text::trimRight(af.asText(0)), text::trimRight(af.asText(1)), text::trimRight(af.asText(2)),
+                 text::trimRight(af.asText(3))};
+      GroupTotals& g = group(k);
+      g.afRows += static_cast<long>(af.asInteger(6));
+      if (af.isNull(4)) continue;  // a NULL class is summed into no total
+      const int c = classIndex(af.asText(4));
+      if (c < 0) continue;
+      const double sum = af.asNumber(5);
+      if (!rounded && !(std::fabs(sum) < kLargestRoundableSum)) outOfRange[k][static_cast<std::size_t>(c)] = true;
+      g.af[c] += sum;
+    }
+  };
+  try {
+    readAfSums(true);
+  } catch (const db::MachineFailure&) {
+    throw;
+  } catch (const db::Error& e) {
+    if (!e.has(db::kArithmetic) && !e.has(db::kNumericOutOfRange)) throw;
+    groups.clear();
+    readAfSums(false);
   }
 
   db::Statement fp(sim,
@@ -114,9 +138,20 @@ void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result
               "Gere o mês de novo substituindo o que está gravado: Substituir na janela, --replace-month sem janela "
               "(as linhas e as marcas dos benefícios da competência são refeitas numa só transação).");
     }
+    for (int c = 0; c < 3; ++c)
+      if (outOfRange[k][static_cast<std::size_t>(c)]) {
+        char sum[64];
+        std::snprintf(sum, sizeof sum, "%.6g", g.af[c]);
+        finding("af-sum-out-of-range", std::string(kClassColumns[c]) + ": AF " + sum,
+                "A soma dos itens AF de " + std::string(kClassNames[c]) +
+                    " do grupo é grande demais para ser um valor de folha (" + sum +
+                    "): o total do FP não pode ser calculado e foi gravado errado.",
+                "Procure na folha o evento com o valor absurdo, corrija-o e gere o mês de novo substituindo o que "
+                "está gravado (Substituir na janela, --replace-month sem janela).");
+      }
     for (const FpRow& r : fpRows[k])
       for (int c = 0; c < 3; ++c)
-        if (std::fabs(r.totals[c] - g.af[c]) >= 0.005)
+        if (!outOfRange[k][static_cast<std::size_t>(c)] && std::fabs(r.totals[c] - g.af[c]) >= 0.005)
           finding("fp-total-differs",
                   std::string(kClassColumns[c]) + ": FP " + money(r.totals[c]) + ", AF " + money(g.af[c]),
                   "O total de " + std::string(kClassNames[c]) + " do FP (SEQ " + std::to_string(r.seq) +
