@@ -82,6 +82,7 @@ class HeldInsertsEquivalence : public ::testing::Test {
     {
       gen::RunContext ctx{gen::Arguments(args), ui, paths::DriveMap(folder_.path())};
       gen::startUp(ctx);
+      ctx.storedMonthPolicy = gen::StoredMonthPolicy::Add;  // the second run adds to the first
       ctx.heldInserts().setRowsPerBatch(v.rowsPerBatch);
       gen::ProductionGenerators generators;
       const gen::RunOutcome outcome = gen::runGeneration(ctx, generators);

@@ -51,6 +51,7 @@ std::vector<std::string> run(BodyDatabase& body, RecordingGenerators& g, Recordi
                              const std::map<int, std::string>& args = {}) {
   body.commit();
   gen::RunContext ctx(body.arguments(args), ui, paths::DriveMap(body.drives()));
+  ctx.storedMonthPolicy = gen::StoredMonthPolicy::Add;  // rows planted in the month are added to
   EXPECT_EQ(gen::runGeneration(ctx, g), expected);
   return g.calls;
 }
