@@ -134,6 +134,9 @@ RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
   }
   try {
     ctx.commitAll();
+  } catch (const StoppedAtHeldRow& e) {  // a row's own fault: what was written before it is committed
+    ctx.ui().showError(e.what());
+    return RunOutcome::Stopped;
   } catch (const db::Error& e) {
     const std::string kind = e.machineFailureKind();
     return stopOnMachineFailure(ctx, kind.empty() ? "a confirmação final no banco de dados falhou" : kind, e.what());
