@@ -233,6 +233,9 @@ RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
       addJournalEntry(ctx.sim(), entry);
     }
     ctx.commitAll();
+  } catch (const StoppedAtHeldRow& e) {  // a row's own fault: what was written before it is committed
+    ctx.ui().showError(e.what());
+    return RunOutcome::Stopped;
   } catch (const db::Error& e) {
     const std::string kind = e.machineFailureKind();
     return stopOnMachineFailure(ctx, journal, kind.empty() ? "a confirmação final no banco de dados falhou" : kind,

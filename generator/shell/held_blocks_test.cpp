@@ -1,8 +1,11 @@
 // Held rows in blocks: a row refused for a reason that is not the key's ends its block,
 // and the rows after it wait for the next block instead of going in short ones; a row
-// whose text cannot fit its column goes alone at once and ends no block.
+// whose text cannot fit its column goes alone at once and ends no block; a row whose
+// summing fails stops the run where the per-statement path stops it, wherever that
+// failure comes to light.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +108,106 @@ TEST(HeldBlocks, ATextLongerThanItsColumnGoesAloneAtOnce) {
   const std::string& reason = ctx.report.refusals()[1].reason;
   EXPECT_NE(reason.find("string right truncation"), std::string::npos) << reason;
   EXPECT_EQ(storedItems(ctx), 14);
+}
+
+// A summing insert of SIMAF: every key column "1" but the item; a key refusal adds
+// the amount to the stored row.
+const gen::HeldInsert kInsertAF{
+    "SIMAF",
+    "INSERT INTO SIMAF (AM, DTVERORCA, CDORGAO, CDUNIDADE, DTCOMPFPAG, TPFOPAGAME, DTEMISFPAG, CDCPFAGENT, "
+    "FRMINGRESS, TIPOVINCUL, NUEXPENOME, CDITEMREMU, VLITEMREMU) VALUES (:AM, :K, :K, :K, :K, :K, :K, :K, :K, :K, :K, "
+    ":ITEM, :AMOUNT)",
+    gen::SummingRule{"VLITEMREMU", "AMOUNT", "(CDCPFAGENT = :K) AND (CDITEMREMU = :ITEM)"}};
+
+// Where the failure of a held row comes to light: at a hold that fills a block, at the
+// step's flush, at a read of its table (the next hold then stops the run), or at the
+// run's end, after a generator's own stop.
+enum class Surfacing { Hold, Flush, Read, End };
+
+struct StopOutcome {
+  std::string stop;  // the message the run stopped with
+  std::string counts;
+  std::vector<std::string> rows;  // SIMIR and SIMAF, committed
+};
+
+// Pairs of rows, an IR row then an AF row, with a key refusal counted without a row
+// after each pair (as a concession already filed is); AF row 5 sums into a stored row
+// at the largest amount a check takes. Then the surfacing's ending, and the commit.
+StopOutcome runToTheStop(int perBlock, Surfacing surfacing) {
+  BodyDatabase body;
+  body.setup().execute("alter table SIMAF add constraint CHK_AMOUNT check (VLITEMREMU <= 1000)");
+  body.commit();
+  body.setup().execute(
+      "insert into SIMAF (AM, DTVERORCA, CDORGAO, CDUNIDADE, DTCOMPFPAG, TPFOPAGAME, DTEMISFPAG, CDCPFAGENT, FRMINGRESS, "
+      "TIPOVINCUL, NUEXPENOME, CDITEMREMU, VLITEMREMU) values ('202401', '1', '1', '1', '1', '1', '1', '1', '1', '1', "
+      "'1', 'A005', 1000)");
+  body.commit();
+  RecordingUi ui;
+  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
+  ctx.sim();
+  gen::HeldInserts& held = ctx.heldInserts();
+  held.setRowsPerBatch(perBlock);
+  const auto holdPair = [&](int i) {
+    gen::HeldRow ir;
+    ir.insert = &kInsertIR;
+    ir.subject = "IR " + std::to_string(i);
+    ir.setText("AM", "202401");
+    ir.setText("TPDOCUMENT", "954");
+    ir.setText("ITEM", std::to_string(1000 + i));
+    held.hold(std::move(ir));
+    gen::HeldRow af;
+    af.insert = &kInsertAF;
+    af.subject = "AF " + std::to_string(i);
+    af.sumOnKey = true;
+    af.setText("AM", "202401");
+    af.setText("K", "1");
+    af.setText("ITEM", "A00" + std::to_string(i));
+    af.setDouble("AMOUNT", 1);
+    held.hold(std::move(af));
+    ctx.report.refused("SIMCR", true, "CR " + std::to_string(i), "");
+  };
+  StopOutcome out;
+  try {
+    // Blocks of 4 fill at AF rows 3 and 7: the failure shows at the second unless the
+    // sequence ends before it.
+    for (int i = 0; i < (surfacing == Surfacing::Hold ? 8 : 6); ++i) holdPair(i);
+    if (surfacing == Surfacing::Flush) held.flush();
+    if (surfacing == Surfacing::Read) {
+      db::Statement read(ctx.sim(), "select count(*) from SIMAF");
+      EXPECT_TRUE(read.openFirst()) << "the read runs";
+      holdPair(6);
+    }
+  } catch (const std::exception& e) {
+    out.stop = e.what();
+  }
+  try {
+    ctx.commitAll();
+  } catch (const gen::StoppedAtHeldRow& e) {
+    EXPECT_TRUE(out.stop.empty()) << "told twice: " << out.stop;
+    out.stop = e.what();
+  }
+  for (const auto& [table, c] : ctx.report.counts())
+    out.counts += table + " " + std::to_string(c.written) + "/" + std::to_string(c.summed) + "/" +
+                  std::to_string(c.refusedByKey) + "/" + std::to_string(c.refusedOther) + " ";
+  for (const char* sql : {"select CDITEMREMU from SIMIR order by 1", "select CDITEMREMU || ' ' || VLITEMREMU from SIMAF order by 1"}) {
+    db::Statement st(ctx.sim(), sql);
+    for (st.open(); st.next();) out.rows.push_back(st.asText(0));
+  }
+  return out;
+}
+
+TEST(HeldBlocks, ASummingThatFailsStopsTheRunWhereRowByRowStopsIt) {
+  const StopOutcome rowByRow = runToTheStop(1, Surfacing::End);
+  EXPECT_NE(rowByRow.stop.find("CHK_AMOUNT"), std::string::npos) << rowByRow.stop;
+  EXPECT_FALSE(rowByRow.rows.empty());
+  for (Surfacing s : {Surfacing::Hold, Surfacing::Flush, Surfacing::Read, Surfacing::End}) {
+    SCOPED_TRACE("surfacing " + std::to_string(static_cast<int>(s)));
+    EXPECT_EQ(runToTheStop(1, s).rows, rowByRow.rows) << "row by row, the stop is at AF row 5 whatever follows";
+    const StopOutcome blocks = runToTheStop(4, s);
+    EXPECT_EQ(blocks.stop, rowByRow.stop);
+    EXPECT_EQ(blocks.counts, rowByRow.counts);
+    EXPECT_EQ(blocks.rows, rowByRow.rows);
+  }
 }
 
 }  // namespace

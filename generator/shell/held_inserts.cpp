@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -106,63 +107,198 @@ void HeldInserts::setRowsPerBatch(int rows) {
   caps_.clear();
 }
 
+namespace {
+
+// A row that can stop the run once held: one that sums on a key refusal (the summing
+// may fail). A row with a look-up on refusal is never held.
+bool mayStopRun(const HeldRow& row) { return row.insert->summing && row.sumOnKey; }
+
+bool readsOnly(const std::vector<std::string>& words) {
+  return !words.empty() && (words.front() == "SELECT" || words.front() == "WITH");
+}
+
+}  // namespace
+
 void HeldInserts::hold(HeldRow row) {
+  if (stop_) throwStop();  // a run stopped at an earlier row attempts none after it
   Queued q{std::move(row), ctx_.report.nextPlace()};
-  if (q.row.sumOnKeyIfRefused && rowsPerBatch_ > 1) {
-    flush();
+  if (flushing_) {  // held while rows go (by a row's handling): it goes with the next ones
+    queues_[q.row.insert->table].push_back(std::move(q));
+    return;
+  }
+  guarded([&] { holdOrSend(std::move(q)); }, false);
+  settle();
+}
+
+void HeldInserts::holdOrSend(Queued q) {
+  const FlagForScope sending(flushing_, true);
+  sendingPlace_ = q.place;
+  if (rowsPerBatch_ <= 1) {
     sendOne(q);
     return;
   }
-  if (rowsPerBatch_ <= 1) {
+  if (q.row.sumOnKeyIfRefused || !factsOf(*q.row.insert).prepared) {
+    // Its look-up, or its insert that the database will not prepare, may stop the run:
+    // it goes now, after the rows held before it.
+    sendAll();
     sendOne(q);
     return;
   }
   if (holdsTextTooLong(q.row)) {
     // Refused for its value whatever the table holds: it goes now, and the rows held
     // before it stay held (the insert's own statement does not flush them).
-    const FlagForScope sendingAlone(flushing_, true);
     sendOne(q);
     return;
   }
-  const std::string& table = q.row.insert->table;
+  const std::string table = q.row.insert->table;
   auto& queue = queues_[table];
   queue.push_back(std::move(q));
-  if (queue.size() >= static_cast<std::size_t>(rowsPerBatch_) && !flushing_) sendQueued(&table);
+  if (queue.size() < static_cast<std::size_t>(rowsPerBatch_)) return;
+  sendTable(table, Sending::WholeBlocks);
+  // Rows of other tables that waited for this table's earlier rows may go now.
+  for (auto& [other, rows] : queues_)
+    if (other != table && rows.size() >= static_cast<std::size_t>(rowsPerBatch_)) sendTable(other, Sending::WholeBlocks);
 }
 
 void HeldInserts::flush() {
-  if (!flushing_) sendQueued(nullptr);
-}
-
-void HeldInserts::sendQueued(const std::string* onlyTable) {
-  flushing_ = true;
-  try {
-    for (auto& [table, queue] : queues_) {
-      if (onlyTable && table != *onlyTable) continue;
-      std::vector<Queued> rows = std::move(queue);
-      queue.clear();
-      // A table's batch that filled up sends whole blocks only; a flush sends everything.
-      std::vector<Queued> kept = send(std::move(rows), onlyTable ? Sending::WholeBlocks : Sending::Everything);
-      if (kept.empty()) continue;
-      // Held again ahead of any row held while these went (a row's handling may hold more).
-      kept.insert(kept.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
-      queue = std::move(kept);
-    }
-  } catch (...) {
-    flushing_ = false;
-    queues_.clear();  // the run stops: what comes after the failure is never attempted
-    throw;
-  }
-  flushing_ = false;
-}
-
-void HeldInserts::flushIfNamed(const std::vector<std::string>& words) {
   if (flushing_) return;
+  if (stop_) throwStop();
+  guarded([&] {
+    const FlagForScope sending(flushing_, true);
+    sendAll();
+  }, false);
+  settle();
+}
+
+void HeldInserts::beforeStatement(const std::vector<std::string>& words) {
+  if (flushing_) return;
+  const bool reads = readsOnly(words);
+  if (!reads) {
+    // A write runs after every row held before it, as row by row; a stop waiting for
+    // the run reaches it here: the per-statement path would never have run this write.
+    if (stop_ && !stop_->thrown) throwStop();
+    if (!stop_) flush();
+    return;
+  }
+  if (stop_) return;
   for (const auto& [table, queue] : queues_)
     if (!queue.empty() && std::find(words.begin(), words.end(), table) != words.end()) {
-      flush();
+      guarded([&] {
+        const FlagForScope sending(flushing_, true);
+        sendAll();
+      }, true);
+      settle();
       return;
     }
+}
+
+std::exception_ptr HeldInserts::finish() {
+  if (!stop_)
+    guarded([&] {
+      const FlagForScope sending(flushing_, true);
+      sendAll();
+    }, true);
+  std::exception_ptr untold;
+  if (stop_) {
+    ctx_.report.discardAfter(stop_->place);  // what a generator counted after the stop
+    if (!stop_->thrown) untold = stop_->failure;
+  }
+  stop_.reset();
+  return untold;
+}
+
+void HeldInserts::guarded(const std::function<void()>& step, bool wait) {
+  try {
+    step();
+  } catch (const db::MachineFailure&) {
+    queues_.clear();  // the run keeps nothing: no held row goes
+    throw;
+  } catch (...) {
+    stopAt(sendingPlace_, std::current_exception());
+    if (!wait) throwStop();
+  }
+}
+
+void HeldInserts::stopAt(long place, std::exception_ptr failure) {
+  const FlagForScope sending(flushing_, true);
+  for (;;) {
+    for (auto& [table, queue] : queues_)
+      std::erase_if(queue, [place](const Queued& q) { return q.place >= place; });
+    try {
+      // Only rows that cannot stop the run are left before the stop (every earlier row
+      // that could was sent before the failing one): they go as they come.
+      for (auto& [table, queue] : queues_) {
+        std::vector<Queued> rows = std::move(queue);
+        queue.clear();
+        send(std::move(rows), Sending::Everything);
+      }
+      break;
+    } catch (const db::MachineFailure&) {
+      queues_.clear();
+      throw;
+    } catch (...) {
+      place = sendingPlace_;  // an earlier row failed after all: the stop is there
+      failure = std::current_exception();
+    }
+  }
+  queues_.clear();
+  stop_ = Stop{std::move(failure), place, false};
+  ctx_.report.discardAfter(place);
+}
+
+void HeldInserts::throwStop() {
+  stop_->thrown = true;
+  std::rethrow_exception(stop_->failure);
+}
+
+void HeldInserts::sendAll() {
+  bool any = true;
+  while (any) {
+    any = false;
+    for (auto& [table, queue] : queues_)
+      if (!queue.empty()) {
+        any = true;
+        sendTable(table, Sending::Everything);
+      }
+  }
+}
+
+void HeldInserts::sendTable(const std::string& table, Sending sending) {
+  auto& queue = queues_[table];
+  const long limit = horizon(table);
+  const auto cut = std::find_if(queue.begin(), queue.end(), [limit](const Queued& q) { return q.place >= limit; });
+  const auto ready = static_cast<std::size_t>(cut - queue.begin());
+  if (ready == 0) return;
+  if (sending == Sending::WholeBlocks) {
+    const auto cap = caps_.find(table);
+    if (ready < (cap == caps_.end() ? static_cast<std::size_t>(rowsPerBatch_) : cap->second)) return;
+  }
+  std::vector<Queued> rows(std::make_move_iterator(queue.begin()), std::make_move_iterator(cut));
+  std::vector<Queued> later(std::make_move_iterator(cut), std::make_move_iterator(queue.end()));
+  queue.clear();
+  std::vector<Queued> kept = send(std::move(rows), sending);
+  // Held again in order, ahead of any row held while these went.
+  kept.insert(kept.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
+  kept.insert(kept.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
+  queue = std::move(kept);
+}
+
+long HeldInserts::horizon(const std::string& table) const {
+  long limit = std::numeric_limits<long>::max();
+  for (const auto& [other, queue] : queues_) {
+    if (other == table) continue;
+    const auto first = std::find_if(queue.begin(), queue.end(), [](const Queued& q) { return mayStopRun(q.row); });
+    if (first != queue.end()) limit = std::min(limit, first->place);
+  }
+  return limit;
+}
+
+void HeldInserts::settle() {
+  if (stop_) return;
+  long earliest = ctx_.report.lastPlace() + 1;
+  for (const auto& [table, queue] : queues_)
+    if (!queue.empty()) earliest = std::min(earliest, queue.front().place);
+  ctx_.report.settledUpTo(earliest - 1);
 }
 
 std::vector<HeldInserts::Queued> HeldInserts::send(std::vector<Queued> rows, Sending sending) {
@@ -182,6 +318,7 @@ std::vector<HeldInserts::Queued> HeldInserts::send(std::vector<Queued> rows, Sen
       sendOne(rows[i++]);
       continue;
     }
+    sendingPlace_ = rows[i].place;  // a block that fails whole leaves nothing of its rows
     const BlockResult block = sendBlock(rows, i, count);
     switch (block.kind) {
       case BlockResult::Unpreparable:
@@ -439,6 +576,7 @@ std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t 
 }
 
 void HeldInserts::sendOne(const Queued& q) {
+  sendingPlace_ = q.place;
   traffic_.rowsAlone++;
   const HeldInsert& insert = *q.row.insert;
   db::Statement& st = ctx_.simStatement(insert.sql);
@@ -452,31 +590,35 @@ void HeldInserts::sendOne(const Queued& q) {
   if (q.row.sumOnKeyIfRefused ? q.row.sumOnKeyIfRefused() : q.row.sumOnKey) sumIntoStoredRow(q);
 }
 
-bool HeldInserts::holdsTextTooLong(const HeldRow& row) {
-  auto it = textWidths_.find(row.insert);
-  if (it == textWidths_.end()) {
-    std::vector<std::pair<std::string, unsigned>> widths;
-    std::vector<db::BoundParameter> places;
-    try {
-      places = ctx_.simStatement(row.insert->sql).boundParameters();
-    } catch (const db::MachineFailure&) {
-      throw;  // the machine's or the connection's failure: the run stops
-    } catch (const db::Error&) {
-      // An insert the database will not prepare: its rows are held and fail as before.
-    }
-    for (const db::BoundParameter& p : places) {
-      // Only a value the insert writes to a column: a value it compares is no refusal.
-      if (p.column.empty() || p.described.kind != db::ColumnKind::Text || p.described.length == 0) continue;
-      auto known = std::find_if(widths.begin(), widths.end(), [&](const auto& w) { return w.first == p.name; });
-      if (known == widths.end())
-        widths.emplace_back(p.name, p.described.length);
-      else
-        known->second = std::min(known->second, p.described.length);
-    }
-    it = textWidths_.emplace(row.insert, std::move(widths)).first;
+const HeldInserts::InsertFacts& HeldInserts::factsOf(const HeldInsert& insert) {
+  auto it = facts_.find(&insert);
+  if (it != facts_.end()) return it->second;
+  InsertFacts facts;
+  std::vector<db::BoundParameter> places;
+  try {
+    places = ctx_.simStatement(insert.sql).boundParameters();
+    facts.prepared = true;
+  } catch (const db::MachineFailure&) {
+    throw;  // the machine's or the connection's failure: the run stops
+  } catch (const db::Error&) {
+    // An insert the database will not prepare: its rows go on their own, and fail so.
   }
+  for (const db::BoundParameter& p : places) {
+    // Only a value the insert writes to a column: a value it compares is no refusal.
+    if (p.column.empty() || p.described.kind != db::ColumnKind::Text || p.described.length == 0) continue;
+    auto known = std::find_if(facts.textWidths.begin(), facts.textWidths.end(),
+                              [&](const auto& w) { return w.first == p.name; });
+    if (known == facts.textWidths.end())
+      facts.textWidths.emplace_back(p.name, p.described.length);
+    else
+      known->second = std::min(known->second, p.described.length);
+  }
+  return facts_.emplace(&insert, std::move(facts)).first->second;
+}
+
+bool HeldInserts::holdsTextTooLong(const HeldRow& row) {
   RowValues values(row);
-  for (const auto& [name, width] : it->second) {
+  for (const auto& [name, width] : factsOf(*row.insert).textWidths) {
     const HeldRow::Value* v = values.find(name);
     const auto* t = v ? std::get_if<std::string>(v) : nullptr;
     if (!t || t->size() <= width) continue;

@@ -4,9 +4,10 @@
 //  - hold() takes a row of an insert and gives it its place in the run's order; the
 //    row reaches the database later, at the latest when flush() runs. Until then the
 //    report does not count it.
-//  - flush() runs before any statement, on either connection of the run, that names a
-//    table with held rows (the run context wires it to the connections), at a commit
-//    and at a stop. Rows of one table reach the database in the order they were held.
+//  - Held rows go before any statement, on either connection of the run, that names a
+//    table with held rows or writes (the run context wires beforeStatement() to the
+//    connections), at the end of each step, and at the run's end (finish()). Rows of
+//    one table reach the database in the order they were held.
 //  - Each row's outcome is exactly the one a single insert would have had, and it
 //    reaches the run's report the same way: written; refused by its key (and then,
 //    when the row asks for it, its amount added to the stored row of the same key, as
@@ -27,9 +28,34 @@
 //  - A short remainder (a flush) goes in blocks of powers of two, so that an insert's
 //    blocks take a few prepared shapes.
 //  - With one row per batch every row goes on its own at once (the per-statement path).
+//
+// Stops: the rows keep the run's order. The rows sent one by one (an engine in this
+// process) stop the run at a row whose own insert raises more than a refusal: the
+// summing of a key refusal that fails (an arithmetic overflow), a look-up the row
+// makes on a key refusal, an insert the database will not prepare. Every row attempted
+// before it was written, nothing after it. Held rows give the same:
+//  - Only a row that sums on a key refusal can raise such a failure once held: a row
+//    with a look-up on refusal, or of an insert the database would not prepare, goes on
+//    its own at once after every row held before it, and a write that is not held
+//    (any statement but a SELECT, on either connection) runs after every held row.
+//  - No row goes ahead of an earlier held row of another table that can raise one: a
+//    full batch of a table goes only as far as the first such row of the other tables;
+//    the rest waits for them. A flush sends in that order too.
+//  - When a held row's failure surfaces, at place P, the rows held before P (any table)
+//    go, those after P are dropped, and the report forgets what it counted after P (the
+//    rows the per-statement path would never have attempted). The failure is then
+//    thrown where it surfaced when that is a point where the per-statement path could
+//    have raised it too: hold(), flush(), a write's statement. At a read's statement
+//    (a look-up the generators may catch and go on from) it waits: the read runs, and
+//    the next hold(), flush() or write throws it; finish() hands it to the end of the
+//    run when nothing threw it before.
+//  - After a stop hold() and flush() throw it again: a generator that caught it goes
+//    no further. A failure of the machine (db::MachineFailure) drops every held row and
+//    passes at once: the run keeps nothing.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -93,10 +119,21 @@ class HeldInserts {
   void setRowsPerBatch(int rows);
   int rowsPerBatch() const { return rowsPerBatch_; }
 
+  // Holds the row, or sends it at once (see the contract). Throws a row's failure that
+  // stopped the run (this row's or an earlier one's), or the machine's.
   void hold(HeldRow row);
+  // Sends every held row. Throws as hold() does.
   void flush();
-  // Flushes when one of the words names a table with held rows.
-  void flushIfNamed(const std::vector<std::string>& words);
+  // Before a statement of the run's connections runs (words: its words, upper case, the
+  // first its kind): a write goes after every held row, a read after the held rows of
+  // the tables it names. A row's failure met for a read waits (see the contract).
+  void beforeStatement(const std::vector<std::string>& words);
+  // At the end of the run, before its commit: sends every held row and clears the stop.
+  // Returns a row's failure that stopped the run and was never thrown to it (null when
+  // none); throws only the machine's failure.
+  std::exception_ptr finish();
+  // A held row's failure stopped the run (thrown or waiting): the run is ending.
+  bool stopped() const { return stop_.has_value(); }
   // How the rows went so far: in blocks (and how many blocks), or on their own.
   struct Traffic {
     long blocks = 0;
@@ -105,11 +142,13 @@ class HeldInserts {
   };
   const Traffic& traffic() const { return traffic_; }
 
-  // Forgets the held rows without sending them (the run's connections are gone).
+  // Forgets the held rows without sending them, and any stop (the run's connections are
+  // gone).
   void drop() {
     queues_.clear();
     blocks_.clear();
-    textWidths_.clear();
+    facts_.clear();
+    stop_.reset();
   }
 
  private:
@@ -117,12 +156,33 @@ class HeldInserts {
     HeldRow row;
     long place = 0;
   };
-  // Sends the rows held for one table (or for every table: nullptr), with flushing_
-  // set; a failure forgets what is still held (the run stops).
-  void sendQueued(const std::string* onlyTable);
+  // A row's failure that stopped the run: the row's place, and whether the run was told.
+  struct Stop {
+    std::exception_ptr failure;
+    long place = 0;
+    bool thrown = false;
+  };
+  // Runs a sending step. A row's failure stops the run at that row (stopAt) and is
+  // thrown unless `wait`; the machine's failure forgets every held row and passes.
+  void guarded(const std::function<void()>& step, bool wait);
+  // The run stopped at the row of `place`: what was held before it goes, the rest is
+  // dropped, the report forgets what came after it.
+  void stopAt(long place, std::exception_ptr failure);
+  [[noreturn]] void throwStop();
+  // Holds the row or sends it (hold() without its guard).
+  void holdOrSend(Queued q);
+  // Every held row goes, none ahead of an earlier row that can stop the run.
+  void sendAll();
+  // The rows of a table placed before the first row of another table that can stop the
+  // run: whole blocks of them (WholeBlocks, what is left stays held) or all (Everything).
+  enum class Sending { Everything, WholeBlocks };
+  void sendTable(const std::string& table, Sending sending);
+  // The place of the first held row of another table than `table` that can stop the run.
+  long horizon(const std::string& table) const;
+  // Tells the report the place before which no stop can come any more.
+  void settle();
   // Everything: every row goes. WholeBlocks: only rows that fill a block go (or rows
   // that go on their own); the rest is given back, in order, to be held again.
-  enum class Sending { Everything, WholeBlocks };
   std::vector<Queued> send(std::vector<Queued> rows, Sending sending);
   // What became of a block: sent (and how many of its rows have their outcome), not
   // prepared by the database at that size, or refused as a whole (nothing stayed).
@@ -132,6 +192,13 @@ class HeldInserts {
   };
   BlockResult sendBlock(const std::vector<Queued>& rows, std::size_t from, std::size_t count);
   void sendOne(const Queued& q);
+  // What the database told of an insert when it prepared it, once per insert: whether
+  // it prepared it, and the width of each text column it writes, by parameter name.
+  struct InsertFacts {
+    bool prepared = false;
+    std::vector<std::pair<std::string, unsigned>> textWidths;
+  };
+  const InsertFacts& factsOf(const HeldInsert& insert);
   // Whether a text of the row is longer than the column its insert writes it to.
   bool holdsTextTooLong(const HeldRow& row);
   void sumIntoStoredRow(const Queued& q);
@@ -156,13 +223,13 @@ class HeldInserts {
   RunContext& ctx_;
   int rowsPerBatch_ = kDefaultRowsPerBatch;
   bool flushing_ = false;
+  long sendingPlace_ = 0;  // the place of the row being held or sent (a block's first)
+  std::optional<Stop> stop_;
   Traffic traffic_;
   std::map<std::string, std::vector<Queued>> queues_;  // by table
   std::map<std::string, std::size_t> caps_;            // by table: rows per block, when fewer than rowsPerBatch_
   std::map<const HeldInsert*, Shape> shapes_;
-  // By insert: the width of each text column it writes, by parameter name (as the
-  // database described the insert's places when it prepared it).
-  std::map<const HeldInsert*, std::vector<std::pair<std::string, unsigned>>> textWidths_;
+  std::map<const HeldInsert*, InsertFacts> facts_;
   std::map<std::string, db::Statement*> blocks_;  // prepared blocks (the run's statements) by signature
   std::set<std::string> unpreparable_;            // signatures the database would not prepare
 };

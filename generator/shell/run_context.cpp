@@ -65,8 +65,9 @@ void RunContext::connect() {
   sim_ = std::make_unique<db::Connection>(payroll_->share());
   payroll_->onLockWait(lockWaitHandler());
   sim_->onLockWait(lockWaitHandler());
-  // Held rows reach the database before any statement that could see their table.
-  sim_->setBeforeUse([this](const std::vector<std::string>& words) { held_.flushIfNamed(words); });
+  // Held rows reach the database before any statement that could see their table or
+  // that writes (held_inserts.h).
+  sim_->setBeforeUse([this](const std::vector<std::string>& words) { held_.beforeStatement(words); });
   // Rows are held to save round trips to a server; an engine in this process has none
   // to save and runs single inserts faster than blocks.
   const bool throughServer = !paths::splitServerPrefix(p.database).server.empty();
@@ -120,9 +121,17 @@ db::Statement& RunContext::simStatement(const std::string& sql) {
 }
 
 void RunContext::commitAll() {
-  held_.flush();
+  const std::exception_ptr rowFault = held_.finish();
   if (payroll_) payroll_->commit();
   if (sim_) sim_->commit();
+  if (!rowFault) return;
+  try {
+    std::rethrow_exception(rowFault);
+  } catch (const std::exception& e) {
+    throw StoppedAtHeldRow(e.what());
+  } catch (...) {
+    throw StoppedAtHeldRow("Geração interrompida por uma falha desconhecida.");
+  }
 }
 
 void RunContext::rollbackAll() noexcept {
@@ -145,6 +154,8 @@ InsertOutcome insertCounted(RunContext& ctx, db::Statement& statement, const std
   } catch (const db::MachineFailure&) {
     throw;  // the machine's or the connection's failure: the run stops
   } catch (const db::Error& e) {
+    // A held row's failure that stopped the run, met at this statement: no refusal of it.
+    if (ctx.heldInserts().stopped()) throw;
     // A key already filed is only counted: nothing to explain.
     const bool byKey = e.isKeyViolation();
     ctx.report.refusedAt(

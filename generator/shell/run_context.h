@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,16 @@ class RunStopped : public std::exception {
   const char* what() const noexcept override { return "run stopped"; }
 };
 
+// Thrown by RunContext::commitAll, after its commit, when a held row's own fault (a
+// refusal that is not one, such as a summing that overflows) stopped the run at the
+// last flush, or earlier where the run did not learn of it: the rows written before
+// that row are committed, those after it were never sent. Not a failure of the machine:
+// the message is the row's, as the run would have shown it at the row's own insert.
+class StoppedAtHeldRow : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The lookup sets that the preparation step loads once per run.
 struct Lookups {
   MemoryTable cboCargo;                 // positions (codigo, cbo_sim, tcmdados, horatrab)
@@ -105,7 +116,9 @@ class RunContext {
   db::Statement& simStatement(const std::string& sql);
 
   // Makes everything written so far durable (at the end of a run and at a stop),
-  // held rows first.
+  // held rows first. A held row's own fault stops the run at that row: what came before
+  // it is committed, then StoppedAtHeldRow is thrown, unless the run was already told
+  // (held_inserts.h). A failure of the machine is thrown before anything is committed.
   void commitAll();
   // Undoes everything the run wrote (after a failure of the machine or the connection).
   // A connection already lost has nothing left to undo: its failure is ignored.

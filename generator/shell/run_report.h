@@ -51,8 +51,18 @@ class RunReport {
   // when it is queued and reports its refusal later with refusedAt: the list of
   // refusals stays in the order the rows were attempted.
   long nextPlace() { return ++places_; }
+  long lastPlace() const { return places_; }
   void refusedAt(long place, const std::string& table, bool byKey, std::string subject, std::string reason,
                  std::string explanation = {});
+
+  // The run stopped at the row of `place` (a held row's own fault found after later
+  // rows were counted): every refusal placed after it is forgotten, as a row never
+  // attempted, and a table left with nothing counted leaves the report. Refusals placed
+  // at or before the last settledUpTo are not looked at (their places are not kept).
+  void discardAfter(long place);
+  // No stop can come at or before `place` any more: the places of the refusals counted
+  // by key up to it are forgotten (those of the other refusals stay with them).
+  void settledUpTo(long place);
 
   const std::map<std::string, TableCounts>& counts() const { return counts_; }
   const std::vector<Refusal>& refusals() const { return refusals_; }
@@ -63,6 +73,9 @@ class RunReport {
   std::map<std::string, TableCounts> counts_;
   std::vector<Refusal> refusals_;
   std::vector<long> placeOf_;  // beside refusals_, ascending
+  // Refusals by key placed after settled_, by place and table: what discardAfter undoes.
+  std::vector<std::pair<long, std::string>> unsettledByKey_;
+  long settled_ = 0;
   long places_ = 0;
   std::vector<std::pair<std::string, long>> storedRows_;
   std::string storedAction_;
