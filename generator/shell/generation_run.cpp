@@ -206,24 +206,28 @@ RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
     return stopOnMachineFailure(ctx, start == MonthStart::Cancel ? nullptr : &entry, e.machineFailureKind(), e.what());
   } catch (const std::exception& e) {
     stopped = true;
-    cause = text::forDisplay(e.what());
-    ctx.ui().showError(e.what());
+    cause = e.what();  // shown below, unless an earlier held row stopped the run first
   }
   JournalEntry* journal = start == MonthStart::Cancel ? nullptr : &entry;  // a failed count wrote nothing
-  if (stopped && start == MonthStart::Replace) return undoReplacement(ctx, entry, cause);
   try {
-    ctx.heldInserts().flush();  // the held rows reach the database and the report
+    // The held rows reach the database and the report. A held row's own fault that the
+    // run has not met yet stopped it at that row, before anything that came after it:
+    // what was held before the row is sent, and the row's message is the stop's.
+    if (const std::exception_ptr rowFault = ctx.heldInserts().finish()) {
+      stopped = true;
+      try {
+        std::rethrow_exception(rowFault);
+      } catch (const std::exception& e) {
+        cause = e.what();
+      } catch (...) {
+        cause = "Geração interrompida por uma falha desconhecida.";
+      }
+    }
   } catch (const db::MachineFailure& e) {
     return stopOnMachineFailure(ctx, journal, e.machineFailureKind(), e.what());
-  } catch (const std::exception& e) {
-    // A held row's own fault at the last flush is that row's stop.
-    if (!stopped) {
-      cause = text::forDisplay(e.what());
-      ctx.ui().showError(e.what());
-    }
-    stopped = true;
-    if (start == MonthStart::Replace) return undoReplacement(ctx, entry, cause);
   }
+  if (!cause.empty()) ctx.ui().showError(cause);
+  if (stopped && start == MonthStart::Replace) return undoReplacement(ctx, entry, cause);
   try {
     if (journal) {
       entry.outcome = stopped ? JournalOutcome::Stopped : JournalOutcome::Completed;
@@ -233,7 +237,7 @@ RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
       addJournalEntry(ctx.sim(), entry);
     }
     ctx.commitAll();
-  } catch (const StoppedAtHeldRow& e) {  // a row's own fault: what was written before it is committed
+  } catch (const StoppedAtHeldRow& e) {  // the held rows were finished above: only as a safeguard
     ctx.ui().showError(e.what());
     return RunOutcome::Stopped;
   } catch (const db::Error& e) {

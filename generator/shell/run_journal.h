@@ -37,7 +37,7 @@ struct JournalEntry {
   bool kept = true;      // its rows stay in the SIM tables (false: all of it was undone)
   long written = 0;      // rows written, as kept
   long summed = 0;       // rows summed into a stored row, as kept
-  std::string message;   // why it stopped (UTF-8; empty when it completed)
+  std::string message;   // why it stopped (as shown: UTF-8 or the database's 8-bit text; empty when it completed)
 };
 
 // The texts stored in the table and shown to the operator.

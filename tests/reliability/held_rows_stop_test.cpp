@@ -179,7 +179,9 @@ PathResult runPath(const SampleFixture& body, Engine engine) {
   const fs::path reportFile = body.folder() / "report.json";
   const db::ConnectParams params = db::testing::paramsFor(engine, body.database());
   PathResult r;
-  r.run = runChild(body.tovrane({"--headless", "--report", reportFile.string()}, {{9, params.database}}));
+  // A planted stored row makes the month one already stored: the run adds to it.
+  r.run = runChild(body.tovrane({"--headless", "--add-to-month", "--report", reportFile.string()},
+                                {{9, params.database}}));
   const std::string report = fileContent(reportFile);
   if (!report.empty()) r.report = nlohmann::json::parse(report);
   db::Connection c = db::Connection::attach(params);  // through the server, which may still hold the file
