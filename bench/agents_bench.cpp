@@ -3,18 +3,18 @@
 // in a fresh temporary folder removed afterwards. Prints the time and the rows written.
 #include <chrono>
 
-#include "test_database.h"
+#include "fb/testing/test_database.h"
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
 
-#include "generate_agents.h"
-#include "generation_run.h"
-#include "run_context.h"
-#include "sample_body.h"
-#include "startup.h"
+#include "records/ap_ds_bs_pn/generate_agents.h"
+#include "run/generation_run.h"
+#include "run/run_context.h"
+#include "sample_body/sample_body.h"
+#include "run/startup.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace bench {
 

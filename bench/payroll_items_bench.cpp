@@ -8,21 +8,21 @@
 //     --catalogue: concessions from the IR catalogue instead of SIM_CONCESSOES
 #include <chrono>
 
-#include "test_database.h"
+#include "fb/testing/test_database.h"
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
 
-#include "generate_items.h"
-#include "generate_payroll_items.h"
-#include "generation_run.h"
-#include "routines.h"
-#include "run_context.h"
-#include "sample_body.h"
-#include "startup.h"
-#include "statement.h"
+#include "records/ir/generate_items.h"
+#include "records/af_cr/generate_payroll_items.h"
+#include "run/generation_run.h"
+#include "run/routines.h"
+#include "run/run_context.h"
+#include "sample_body/sample_body.h"
+#include "run/startup.h"
+#include "fb/statement.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "agent_source.h"
-#include "command_options.h"
-#include "connection.h"
-#include "generate_payroll_items.h"
-#include "statement.h"
-#include "text.h"
+#include "records/ap_ds_bs_pn/agent_source.h"
+#include "bench/command_options.h"
+#include "fb/connection.h"
+#include "records/af_cr/generate_payroll_items.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace {
 

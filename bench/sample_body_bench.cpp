@@ -2,16 +2,16 @@
 // each into a fresh temporary folder that is removed afterwards.
 #include <chrono>
 
-#include "test_database.h"
+#include "fb/testing/test_database.h"
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
 
-#include "accounting_files.h"
-#include "body.h"
-#include "population.h"
+#include "sample_body/accounting_files.h"
+#include "sample_body/body.h"
+#include "sample_body/population.h"
 
 namespace {
 

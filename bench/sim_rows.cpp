@@ -1,9 +1,9 @@
-#include "sim_rows.h"
+#include "bench/sim_rows.h"
 
 #include <stdexcept>
 
-#include "error.h"
-#include "text.h"
+#include "fb/error.h"
+#include "text/text.h"
 
 namespace bench {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "connection.h"
-#include "datetime.h"
-#include "statement.h"
+#include "fb/connection.h"
+#include "fb/datetime.h"
+#include "fb/statement.h"
 
 namespace bench {
 

@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "body_schema.h"
-#include "command_options.h"
-#include "connection.h"
-#include "error.h"
-#include "sim_rows.h"
-#include "statement.h"
-#include "text.h"
+#include "body_schema/body_schema.h"
+#include "bench/command_options.h"
+#include "fb/connection.h"
+#include "fb/error.h"
+#include "bench/sim_rows.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "cds.h"
-#include "fuzz_check.h"
+#include "accounting_files/cds.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "command_line.h"
-#include "error.h"
-#include "fuzz_check.h"
-#include "routines.h"
-#include "run_context.h"
+#include "app/command_line.h"
+#include "fb/error.h"
+#include "fuzz/fuzz_check.h"
+#include "run/routines.h"
+#include "run/run_context.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_check.h"
-#include "network_config.h"
+#include "fuzz/fuzz_check.h"
+#include "updater/network_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content = fuzz::bytesOf(data, size);

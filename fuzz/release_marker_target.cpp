@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "fuzz_check.h"
-#include "release_marker.h"
+#include "fuzz/fuzz_check.h"
+#include "updater/release_marker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content = fuzz::bytesOf(data, size);

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "drive_map.h"
-#include "fuzz_check.h"
-#include "version_file.h"
+#include "paths/drive_map.h"
+#include "fuzz/fuzz_check.h"
+#include "updater/version_file.h"
 
 namespace {
 

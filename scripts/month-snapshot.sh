@@ -27,8 +27,8 @@ dump_tables() {  # database, folder
   done
 }
 
-blank() {  # file, body folder: the check's time and the body's folder blanked
-  sed -i -e "s#$3#BODY#g" -e 's#[0-9][0-9]/[0-9][0-9]/[0-9]\{4\} [0-9][0-9]:[0-9][0-9]#DD/MM/AAAA HH:MM#g' "$1"
+blank() {  # file: the check's time and the snapshot's folder blanked
+  sed -i -e "s#$out#OUT#g" -e 's#[0-9][0-9]/[0-9][0-9]/[0-9]\{4\} [0-9][0-9]:[0-9][0-9]#DD/MM/AAAA HH:MM#g' "$1"
 }
 
 engines=(embedded)
@@ -51,10 +51,10 @@ for engine in "${engines[@]}"; do
       >"$dir/check.txt" 2>&1 || true
     "$build/bin/tovrane" --export "$dir/export/" "${args[@]}" >/dev/null 2>&1 || echo "month-snapshot: export failed" >&2
     dump_tables "${args[8]}" "$dir"
-    for f in "$dir/report.json" "$dir/check.html" "$dir/check.txt"; do blank "$f" "$dir" "$body"; done
+    for f in "$dir/report.json" "$dir/check.html" "$dir/check.txt"; do blank "$f"; done
     grep -v '^\(AP\|IR\|AF\|CR\|FP\) [0-9]' "$dir/run.log" >"$dir/messages.log" || true
     rm "$dir/run.log"
-    blank "$dir/messages.log" "$dir" "$body"
+    blank "$dir/messages.log"
   done
   rm -rf "$body"
 done

@@ -1,7 +1,7 @@
 // The command line: modes, errors and the texts of both languages.
 #include <gtest/gtest.h>
 
-#include "command_line.h"
+#include "updater/command_line.h"
 
 namespace updater {
 namespace {

@@ -1,4 +1,4 @@
-#include "copy_animation.h"
+#include "updater/copy_animation.h"
 
 #include <QPainter>
 #include <QPainterPath>

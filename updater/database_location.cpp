@@ -1,12 +1,12 @@
-#include "database_location.h"
+#include "updater/database_location.h"
 
 #include <filesystem>
 
-#include "database_path.h"
-#include "error.h"
-#include "path_text.h"
-#include "text.h"
-#include "utf8_text.h"
+#include "paths/database_path.h"
+#include "fb/error.h"
+#include "paths/path_text.h"
+#include "text/text.h"
+#include "updater/utf8_text.h"
 
 namespace updater {
 

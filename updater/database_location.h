@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "drive_map.h"
+#include "paths/drive_map.h"
 
 namespace updater {
 

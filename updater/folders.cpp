@@ -1,6 +1,6 @@
-#include "folders.h"
+#include "updater/folders.h"
 
-#include "path_text.h"
+#include "paths/path_text.h"
 
 namespace updater {
 

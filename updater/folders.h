@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "drive_map.h"
+#include "paths/drive_map.h"
 
 namespace updater {
 

@@ -1,8 +1,8 @@
 // The fixed folders, from where the executable is and the current directory.
 #include <gtest/gtest.h>
 
-#include "folders.h"
-#include "temp_tree_for_tests.h"
+#include "updater/folders.h"
+#include "paths/temp_tree_for_tests.h"
 
 namespace updater {
 namespace {

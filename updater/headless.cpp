@@ -1,4 +1,4 @@
-#include "headless.h"
+#include "updater/headless.h"
 
 #include <ostream>
 

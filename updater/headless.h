@@ -4,8 +4,8 @@
 
 #include <iosfwd>
 
-#include "updater.h"
-#include "view.h"
+#include "updater/updater.h"
+#include "updater/view.h"
 
 namespace updater {
 

@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "headless.h"
-#include "updater_fixture.h"
+#include "updater/headless.h"
+#include "updater/testing/updater_fixture.h"
 
 namespace updater {
 namespace {

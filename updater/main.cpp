@@ -5,13 +5,13 @@
 #include <iostream>
 #include <memory>
 
-#include "command_line.h"
-#include "folders.h"
-#include "headless.h"
-#include "path_error.h"
-#include "process_context.h"
-#include "size_limit.h"
-#include "window_mode.h"
+#include "updater/command_line.h"
+#include "updater/folders.h"
+#include "updater/headless.h"
+#include "paths/path_error.h"
+#include "updater/process_context.h"
+#include "paths/size_limit.h"
+#include "updater/window_mode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "updater/main_window.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "copy_animation.h"
-#include "utf8_text.h"
+#include "updater/copy_animation.h"
+#include "updater/utf8_text.h"
 
 namespace updater {
 

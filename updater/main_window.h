@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
-#include "updater.h"
-#include "view.h"
+#include "updater/updater.h"
+#include "updater/view.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "main_window.h"
-#include "updater_fixture.h"
+#include "updater/main_window.h"
+#include "updater/testing/updater_fixture.h"
 
 namespace updater {
 namespace {

@@ -1,7 +1,7 @@
-#include "mount_table.h"
+#include "updater/mount_table.h"
 
-#include "text.h"
-#include "version_file.h"
+#include "text/text.h"
+#include "updater/version_file.h"
 
 namespace updater {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "mount_table.h"
+#include "updater/mount_table.h"
 
 namespace updater {
 namespace {

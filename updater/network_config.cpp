@@ -1,8 +1,8 @@
-#include "network_config.h"
+#include "updater/network_config.h"
 
 #include <vector>
 
-#include "version_file.h"
+#include "updater/version_file.h"
 
 namespace updater {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "network_config.h"
+#include "updater/network_config.h"
 
 namespace updater {
 namespace {

@@ -2,8 +2,8 @@
 // core): it refuses with the usage error's status and points to --headless.
 #include <iostream>
 
-#include "command_line.h"
-#include "window_mode.h"
+#include "updater/command_line.h"
+#include "updater/window_mode.h"
 
 namespace updater {
 

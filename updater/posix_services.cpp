@@ -1,4 +1,4 @@
-#include "posix_services.h"
+#include "updater/posix_services.h"
 
 #include <unistd.h>
 
@@ -7,11 +7,11 @@
 #include <iterator>
 #include <thread>
 
-#include "files.h"
-#include "mount_table.h"
-#include "path_error.h"
-#include "path_text.h"
-#include "spawn.h"
+#include "paths/files.h"
+#include "updater/mount_table.h"
+#include "paths/path_error.h"
+#include "paths/path_text.h"
+#include "updater/spawn.h"
 
 namespace fs = std::filesystem;
 

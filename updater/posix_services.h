@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <iosfwd>
 
-#include "drive_map.h"
-#include "services.h"
+#include "paths/drive_map.h"
+#include "updater/services.h"
 
 namespace updater {
 

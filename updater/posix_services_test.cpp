@@ -6,9 +6,9 @@
 #include <sstream>
 #include <thread>
 
-#include "network_config.h"
-#include "posix_services.h"
-#include "temp_tree_for_tests.h"
+#include "updater/network_config.h"
+#include "updater/posix_services.h"
+#include "paths/temp_tree_for_tests.h"
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,9 @@
-#include "process_context.h"
+#include "updater/process_context.h"
 
 #ifdef _WIN32
-#include "windows_services.h"
+#include "updater/windows_services.h"
 #else
-#include "posix_services.h"
+#include "updater/posix_services.h"
 #endif
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "drive_map.h"
-#include "services.h"
+#include "paths/drive_map.h"
+#include "updater/services.h"
 
 namespace updater {
 

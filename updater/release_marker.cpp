@@ -1,9 +1,9 @@
-#include "release_marker.h"
+#include "updater/release_marker.h"
 
 #include <vector>
 
-#include "text.h"
-#include "version_file.h"
+#include "text/text.h"
+#include "updater/version_file.h"
 
 namespace updater {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "release_marker.h"
+#include "updater/release_marker.h"
 
 namespace updater {
 namespace {

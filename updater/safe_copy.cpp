@@ -1,11 +1,11 @@
-#include "safe_copy.h"
+#include "updater/safe_copy.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "path_error.h"
+#include "paths/path_error.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -2,9 +2,9 @@
 // letters; the drive-mapped cases are in safe_copy_test.cpp).
 #include <gtest/gtest.h>
 
-#include "path_error.h"
-#include "safe_copy.h"
-#include "temp_tree_for_tests.h"
+#include "paths/path_error.h"
+#include "updater/safe_copy.h"
+#include "paths/temp_tree_for_tests.h"
 
 namespace updater {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "path_error.h"
-#include "safe_copy.h"
-#include "temp_tree_for_tests.h"
+#include "paths/path_error.h"
+#include "updater/safe_copy.h"
+#include "paths/temp_tree_for_tests.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "spawn.h"
+#include "updater/spawn.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "services.h"
+#include "updater/services.h"
 
 namespace updater {
 

@@ -1,21 +1,21 @@
-#include "updater.h"
+#include "updater/updater.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
-#include "database_location.h"
-#include "error.h"
-#include "update_error.h"
-#include "network_config.h"
-#include "path_error.h"
-#include "path_text.h"
-#include "release_marker.h"
-#include "safe_copy.h"
-#include "statement.h"
-#include "text.h"
-#include "utf8_text.h"
-#include "version_text.h"
+#include "updater/database_location.h"
+#include "fb/error.h"
+#include "updater/update_error.h"
+#include "updater/network_config.h"
+#include "paths/path_error.h"
+#include "paths/path_text.h"
+#include "updater/release_marker.h"
+#include "updater/safe_copy.h"
+#include "fb/statement.h"
+#include "text/text.h"
+#include "updater/utf8_text.h"
+#include "updater/version_text.h"
 
 namespace updater {
 

@@ -18,13 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "connection.h"
-#include "drive_map.h"
-#include "files.h"
-#include "folders.h"
-#include "services.h"
-#include "version_file.h"
-#include "view.h"
+#include "fb/connection.h"
+#include "paths/drive_map.h"
+#include "paths/files.h"
+#include "updater/folders.h"
+#include "updater/services.h"
+#include "updater/version_file.h"
+#include "updater/view.h"
 
 namespace updater {
 

@@ -3,12 +3,12 @@
 // record, and the end of the run.
 #include <gtest/gtest.h>
 
-#include "path_error.h"
-#include "database_location.h"
-#include "error.h"
-#include "update_error.h"
-#include "updater.h"
-#include "updater_fixture.h"
+#include "paths/path_error.h"
+#include "updater/database_location.h"
+#include "fb/error.h"
+#include "updater/update_error.h"
+#include "updater/updater.h"
+#include "updater/testing/updater_fixture.h"
 
 namespace updater {
 namespace {

@@ -1,6 +1,6 @@
-#include "utf8_text.h"
+#include "updater/utf8_text.h"
 
-#include "text.h"
+#include "text/text.h"
 
 namespace updater {
 

@@ -1,6 +1,6 @@
-#include "version_file.h"
+#include "updater/version_file.h"
 
-#include "text.h"
+#include "text/text.h"
 
 namespace updater {
 

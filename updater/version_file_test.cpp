@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "version_file.h"
+#include "updater/version_file.h"
 
 namespace updater {
 namespace {

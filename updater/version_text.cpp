@@ -1,9 +1,9 @@
-#include "version_text.h"
+#include "updater/version_text.h"
 
-#include "error.h"
-#include "update_error.h"
-#include "statement.h"
-#include "utf8_text.h"
+#include "fb/error.h"
+#include "updater/update_error.h"
+#include "fb/statement.h"
+#include "updater/utf8_text.h"
 
 namespace updater {
 

@@ -1,8 +1,8 @@
 // Version texts: the character removal with its quirk, and the number-and-letter rank.
 #include <gtest/gtest.h>
 
-#include "update_error.h"
-#include "version_text.h"
+#include "updater/update_error.h"
+#include "updater/version_text.h"
 
 namespace updater {
 namespace {

@@ -1,14 +1,14 @@
 // The updater's window mode with the Qt window (builds with the GUI toolkit).
-#include "window_mode.h"
+#include "updater/window_mode.h"
 
 #include <QApplication>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "folders.h"
-#include "main_window.h"
+#include "updater/command_line.h"
+#include "updater/folders.h"
+#include "updater/main_window.h"
 
 namespace updater {
 

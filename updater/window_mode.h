@@ -4,7 +4,7 @@
 // --headless.
 #pragma once
 
-#include "process_context.h"
+#include "updater/process_context.h"
 
 namespace updater {
 

@@ -3,7 +3,7 @@
 // it is relied on.
 #ifdef _WIN32
 
-#include "windows_services.h"
+#include "updater/windows_services.h"
 
 #include <windows.h>
 #include <shellapi.h>

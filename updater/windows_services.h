@@ -5,7 +5,7 @@
 
 #ifdef _WIN32
 
-#include "services.h"
+#include "updater/services.h"
 
 namespace updater {
 

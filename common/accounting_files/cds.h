@@ -3,9 +3,9 @@
 // write the binary form.
 #pragma once
 
-#include "cds_dataset.h"
-#include "cds_error.h"
-#include "cds_field.h"
-#include "cds_reader.h"
-#include "cds_value.h"
-#include "cds_writer.h"
+#include "accounting_files/cds_dataset.h"
+#include "accounting_files/cds_error.h"
+#include "accounting_files/cds_field.h"
+#include "accounting_files/cds_reader.h"
+#include "accounting_files/cds_value.h"
+#include "accounting_files/cds_writer.h"

@@ -1,6 +1,6 @@
-#include "cds_bcd.h"
+#include "accounting_files/cds_bcd.h"
 
-#include "cds_value.h"
+#include "accounting_files/cds_value.h"
 
 namespace cds::detail {
 

@@ -1,4 +1,4 @@
-#include "cds_binary_reader.h"
+#include "accounting_files/cds_binary_reader.h"
 
 #include <bit>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cds_bcd.h"
-#include "cds_binary_format.h"
-#include "cds_byte_cursor.h"
-#include "cds_records.h"
-#include "cds_unicode.h"
+#include "accounting_files/cds_bcd.h"
+#include "accounting_files/cds_binary_format.h"
+#include "accounting_files/cds_byte_cursor.h"
+#include "accounting_files/cds_records.h"
+#include "accounting_files/cds_unicode.h"
 
 namespace cds::detail {
 

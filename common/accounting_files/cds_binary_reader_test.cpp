@@ -2,9 +2,9 @@
 // covering the types and change-log cases the real samples do not show.
 #include <gtest/gtest.h>
 
-#include "cds_error.h"
-#include "cds_reader.h"
-#include "cds_test_support.h"
+#include "accounting_files/cds_error.h"
+#include "accounting_files/cds_reader.h"
+#include "accounting_files/cds_test_support.h"
 
 namespace cds {
 namespace {

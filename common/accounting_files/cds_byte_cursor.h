@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "cds_error.h"
+#include "accounting_files/cds_error.h"
 
 namespace cds::detail {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "cds_error.h"
-#include "cds_reader.h"
-#include "cds_test_support.h"
+#include "accounting_files/cds_error.h"
+#include "accounting_files/cds_reader.h"
+#include "accounting_files/cds_test_support.h"
 
 namespace cds {
 namespace {

@@ -1,8 +1,8 @@
-#include "cds_dataset.h"
+#include "accounting_files/cds_dataset.h"
 
 #include <stdexcept>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace cds {
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cds_field.h"
-#include "cds_value.h"
+#include "accounting_files/cds_field.h"
+#include "accounting_files/cds_value.h"
 
 namespace cds {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "cds_dataset.h"
+#include "accounting_files/cds_dataset.h"
 
 namespace cds {
 namespace {

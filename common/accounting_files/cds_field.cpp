@@ -1,4 +1,4 @@
-#include "cds_field.h"
+#include "accounting_files/cds_field.h"
 
 #include <limits>
 

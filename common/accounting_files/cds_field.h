@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cds_value.h"
+#include "accounting_files/cds_value.h"
 
 namespace cds {
 

@@ -1,10 +1,10 @@
-#include "cds_json.h"
+#include "accounting_files/cds_json.h"
 
 #include <cstdio>
 
-#include "cds_unicode.h"
-#include "json_text.h"
-#include "text.h"
+#include "accounting_files/cds_unicode.h"
+#include "text/json_text.h"
+#include "text/text.h"
 
 namespace cds {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "cds_dataset.h"
+#include "accounting_files/cds_dataset.h"
 
 namespace cds {
 

@@ -1,4 +1,4 @@
-#include "cds_reader.h"
+#include "accounting_files/cds_reader.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <system_error>
 
-#include "cds_binary_format.h"
-#include "cds_binary_reader.h"
-#include "cds_error.h"
-#include "cds_xml_reader.h"
+#include "accounting_files/cds_binary_format.h"
+#include "accounting_files/cds_binary_reader.h"
+#include "accounting_files/cds_error.h"
+#include "accounting_files/cds_xml_reader.h"
 
 namespace cds {
 

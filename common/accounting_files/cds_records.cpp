@@ -1,9 +1,9 @@
-#include "cds_records.h"
+#include "accounting_files/cds_records.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "cds_error.h"
+#include "accounting_files/cds_error.h"
 
 namespace cds::detail {
 

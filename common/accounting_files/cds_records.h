@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cds_dataset.h"
+#include "accounting_files/cds_dataset.h"
 
 namespace cds::detail {
 

@@ -2,8 +2,8 @@
 // cds_test_support.h for where they are looked for).
 #include <gtest/gtest.h>
 
-#include "cds_reader.h"
-#include "cds_test_support.h"
+#include "accounting_files/cds_reader.h"
+#include "accounting_files/cds_test_support.h"
 
 namespace cds {
 namespace {

@@ -1,4 +1,4 @@
-#include "cds_test_support.h"
+#include "accounting_files/cds_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "cds_dataset.h"
+#include "accounting_files/cds_dataset.h"
 
 namespace cds::testing {
 

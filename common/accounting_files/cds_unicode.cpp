@@ -1,6 +1,6 @@
-#include "cds_unicode.h"
+#include "accounting_files/cds_unicode.h"
 
-#include "text.h"
+#include "text/text.h"
 
 namespace cds {
 

@@ -1,12 +1,12 @@
-#include "cds_value.h"
+#include "accounting_files/cds_value.h"
 
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
-#include "cds_unicode.h"
-#include "text.h"
+#include "accounting_files/cds_unicode.h"
+#include "text/text.h"
 
 namespace cds {
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "cds_value.h"
+#include "accounting_files/cds_value.h"
 
 namespace cds {
 namespace {

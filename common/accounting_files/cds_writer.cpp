@@ -1,4 +1,4 @@
-#include "cds_writer.h"
+#include "accounting_files/cds_writer.h"
 
 #include <bit>
 #include <cerrno>
@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "cds_bcd.h"
-#include "cds_binary_format.h"
-#include "cds_error.h"
-#include "cds_unicode.h"
+#include "accounting_files/cds_bcd.h"
+#include "accounting_files/cds_binary_format.h"
+#include "accounting_files/cds_error.h"
+#include "accounting_files/cds_unicode.h"
 
 #ifdef _WIN32
 #include <fstream>

@@ -4,10 +4,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "cds_error.h"
-#include "cds_reader.h"
-#include "cds_test_support.h"
-#include "cds_writer.h"
+#include "accounting_files/cds_error.h"
+#include "accounting_files/cds_reader.h"
+#include "accounting_files/cds_test_support.h"
+#include "accounting_files/cds_writer.h"
 
 namespace cds {
 namespace {

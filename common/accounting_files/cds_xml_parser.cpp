@@ -1,4 +1,4 @@
-#include "cds_xml_parser.h"
+#include "accounting_files/cds_xml_parser.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -7,8 +7,8 @@
 #include <exception>
 #include <memory>
 
-#include "cds_error.h"
-#include "text.h"
+#include "accounting_files/cds_error.h"
+#include "text/text.h"
 
 namespace cds::detail {
 

@@ -1,4 +1,4 @@
-#include "cds_xml_reader.h"
+#include "accounting_files/cds_xml_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "cds_error.h"
-#include "cds_records.h"
-#include "cds_unicode.h"
-#include "cds_xml_parser.h"
-#include "text.h"
+#include "accounting_files/cds_error.h"
+#include "accounting_files/cds_records.h"
+#include "accounting_files/cds_unicode.h"
+#include "accounting_files/cds_xml_parser.h"
+#include "text/text.h"
 
 namespace cds::detail {
 

@@ -1,9 +1,9 @@
 // The XML form read from small documents: types, encodings, entities, row states.
 #include <gtest/gtest.h>
 
-#include "cds_error.h"
-#include "cds_reader.h"
-#include "cds_test_support.h"
+#include "accounting_files/cds_error.h"
+#include "accounting_files/cds_reader.h"
+#include "accounting_files/cds_test_support.h"
 
 namespace cds {
 namespace {

@@ -1,8 +1,8 @@
-#include "client_library.h"
+#include "fb/client_library.h"
 
 #include <ibase.h>
 
-#include "error.h"
+#include "fb/error.h"
 
 #ifdef _WIN32
 #include <windows.h>

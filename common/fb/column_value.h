@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "error.h"
-#include "statement.h"
+#include "fb/error.h"
+#include "fb/statement.h"
 
 namespace db {
 

@@ -1,4 +1,4 @@
-#include "connection.h"
+#include "fb/connection.h"
 
 #include <algorithm>
 #include <clocale>
@@ -11,10 +11,10 @@
 
 #include <ibase.h>
 
-#include "client_library.h"
-#include "firebird_api.h"
-#include "statement.h"
-#include "text.h"
+#include "fb/client_library.h"
+#include "fb/firebird_api.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 using namespace Firebird;
 

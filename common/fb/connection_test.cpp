@@ -2,10 +2,10 @@
 // running for the tests) through the server.
 #include <gtest/gtest.h>
 
-#include "connection.h"
-#include "error.h"
-#include "statement.h"
-#include "test_database.h"
+#include "fb/connection.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
 
 using db::Connection;
 using db::Statement;

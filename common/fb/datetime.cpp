@@ -1,9 +1,9 @@
-#include "datetime.h"
+#include "fb/datetime.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "error.h"
+#include "fb/error.h"
 
 namespace db {
 

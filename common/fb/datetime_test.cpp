@@ -1,8 +1,8 @@
-#include "datetime.h"
+#include "fb/datetime.h"
 
 #include <gtest/gtest.h>
 
-#include "error.h"
+#include "fb/error.h"
 
 using db::DateTime;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "connection.h"
-#include "error.h"
+#include "fb/connection.h"
+#include "fb/error.h"
 
 namespace db::detail {
 

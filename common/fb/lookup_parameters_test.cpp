@@ -3,10 +3,10 @@
 // written into a column that cannot hold it is still refused.
 #include <gtest/gtest.h>
 
-#include "connection.h"
-#include "error.h"
-#include "statement.h"
-#include "test_database.h"
+#include "fb/connection.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
 
 using db::Connection;
 using db::Statement;

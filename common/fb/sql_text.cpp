@@ -1,8 +1,8 @@
-#include "sql_text.h"
+#include "fb/sql_text.h"
 
 #include <algorithm>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace db::sql {
 

@@ -1,4 +1,4 @@
-#include "sql_text.h"
+#include "fb/sql_text.h"
 
 #include <gtest/gtest.h>
 

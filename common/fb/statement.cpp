@@ -1,4 +1,4 @@
-#include "statement.h"
+#include "fb/statement.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "firebird_api.h"
-#include "sql_text.h"
-#include "text.h"
+#include "fb/firebird_api.h"
+#include "fb/sql_text.h"
+#include "text/text.h"
 
 using namespace Firebird;
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "connection.h"
-#include "datetime.h"
+#include "fb/connection.h"
+#include "fb/datetime.h"
 
 namespace db {
 

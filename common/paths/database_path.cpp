@@ -1,12 +1,12 @@
-#include "database_path.h"
+#include "paths/database_path.h"
 
 #include <cctype>
 
 #include <filesystem>
 
-#include "path_error.h"
-#include "path_text.h"
-#include "text.h"
+#include "paths/path_error.h"
+#include "paths/path_text.h"
+#include "text/text.h"
 
 namespace paths {
 

@@ -1,9 +1,9 @@
-#include "database_path.h"
+#include "paths/database_path.h"
 
 #include <gtest/gtest.h>
 
-#include "path_error.h"
-#include "temp_tree_for_tests.h"
+#include "paths/path_error.h"
+#include "paths/temp_tree_for_tests.h"
 
 namespace {
 

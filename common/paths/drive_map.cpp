@@ -1,4 +1,4 @@
-#include "drive_map.h"
+#include "paths/drive_map.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "path_error.h"
-#include "path_text.h"
-#include "text.h"
+#include "paths/path_error.h"
+#include "paths/path_text.h"
+#include "text/text.h"
 
 namespace fs = std::filesystem;
 

@@ -1,12 +1,12 @@
-#include "drive_map.h"
+#include "paths/drive_map.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
-#include "path_error.h"
-#include "temp_tree_for_tests.h"
+#include "paths/path_error.h"
+#include "paths/temp_tree_for_tests.h"
 
 namespace fs = std::filesystem;
 using paths::DriveMap;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "path_error.h"
-#include "path_text.h"
-#include "temp_tree_for_tests.h"
+#include "paths/files.h"
+#include "paths/path_error.h"
+#include "paths/path_text.h"
+#include "paths/temp_tree_for_tests.h"
 
 namespace fs = std::filesystem;
 using paths::Files;

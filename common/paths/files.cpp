@@ -1,4 +1,4 @@
-#include "files.h"
+#include "paths/files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
-#include "path_error.h"
-#include "path_text.h"
-#include "text.h"
+#include "paths/path_error.h"
+#include "paths/path_text.h"
+#include "text/text.h"
 
 #ifdef _WIN32
 #include <windows.h>

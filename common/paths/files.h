@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "drive_map.h"
+#include "paths/drive_map.h"
 
 namespace paths {
 

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "paths/files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "path_error.h"
-#include "temp_tree_for_tests.h"
+#include "paths/path_error.h"
+#include "paths/temp_tree_for_tests.h"
 
 namespace fs = std::filesystem;
 using paths::Files;

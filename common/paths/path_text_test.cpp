@@ -1,4 +1,4 @@
-#include "path_text.h"
+#include "paths/path_text.h"
 
 #include <gtest/gtest.h>
 

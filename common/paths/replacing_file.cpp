@@ -1,10 +1,10 @@
-#include "replacing_file.h"
+#include "paths/replacing_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
-#include "path_error.h"
+#include "paths/path_error.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -1,12 +1,12 @@
-#include "replacing_file.h"
+#include "paths/replacing_file.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "path_error.h"
-#include "temp_tree_for_tests.h"
+#include "paths/path_error.h"
+#include "paths/temp_tree_for_tests.h"
 
 namespace fs = std::filesystem;
 using gen::sim_export::ReplacingFile;

@@ -1,5 +1,5 @@
 // The JSON layout for people and the number forms that keep values exact.
-#include "json_text.h"
+#include "text/json_text.h"
 
 #include <gtest/gtest.h>
 

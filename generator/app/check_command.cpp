@@ -1,18 +1,18 @@
-#include "check_command.h"
+#include "app/check_command.h"
 
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "agent_source.h"
-#include "check_json.h"
-#include "error.h"
-#include "check_page.h"
-#include "headless_ui.h"
-#include "month_check.h"
-#include "run_context.h"
-#include "startup.h"
-#include "text.h"
+#include "records/ap_ds_bs_pn/agent_source.h"
+#include "check/check_json.h"
+#include "fb/error.h"
+#include "check/check_page.h"
+#include "ui/headless_ui.h"
+#include "check/month_check.h"
+#include "run/run_context.h"
+#include "run/startup.h"
+#include "text/text.h"
 
 namespace gen {
 

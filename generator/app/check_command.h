@@ -1,8 +1,8 @@
 // tovrane --check: the check of a month already generated, with no generation.
 #pragma once
 
-#include "command_line.h"
-#include "drive_map.h"
+#include "app/command_line.h"
+#include "paths/drive_map.h"
 
 namespace gen {
 

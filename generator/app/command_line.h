@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "stored_month.h"
+#include "run/stored_month.h"
 
 namespace gen {
 

@@ -6,15 +6,15 @@
 #include <map>
 #include <set>
 
-#include "export_sim_files.h"
-#include "generation_run.h"
-#include "production_generators.h"
-#include "run_context.h"
-#include "sample_body.h"
-#include "startup.h"
-#include "statement.h"
-#include "test_body.h"
-#include "test_database.h"
+#include "export/export_sim_files.h"
+#include "run/generation_run.h"
+#include "app/production_generators.h"
+#include "run/run_context.h"
+#include "sample_body/sample_body.h"
+#include "run/startup.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
+#include "fb/testing/test_database.h"
 
 namespace {
 

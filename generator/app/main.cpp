@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <iostream>
 
-#include "after_run_check.h"
-#include "check_command.h"
-#include "check_json.h"
-#include "command_line.h"
-#include "export_sim_files.h"
-#include "generation_run.h"
-#include "headless_ui.h"
-#include "production_generators.h"
-#include "report_output.h"
-#include "run_context.h"
-#include "size_limit.h"
-#include "startup.h"
-#include "window_mode.h"
+#include "check/after_run_check.h"
+#include "app/check_command.h"
+#include "check/check_json.h"
+#include "app/command_line.h"
+#include "export/export_sim_files.h"
+#include "run/generation_run.h"
+#include "ui/headless_ui.h"
+#include "app/production_generators.h"
+#include "app/report_output.h"
+#include "run/run_context.h"
+#include "paths/size_limit.h"
+#include "run/startup.h"
+#include "app/window_mode.h"
 
 namespace {
 

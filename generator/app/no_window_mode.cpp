@@ -3,7 +3,7 @@
 // build has.
 #include <iostream>
 
-#include "window_mode.h"
+#include "app/window_mode.h"
 
 namespace gen {
 

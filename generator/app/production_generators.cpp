@@ -1,9 +1,9 @@
-#include "production_generators.h"
+#include "app/production_generators.h"
 
-#include "generate_agents.h"
-#include "generate_items.h"
-#include "generate_payroll_items.h"
-#include "generate_payroll_totals.h"
+#include "records/ap_ds_bs_pn/generate_agents.h"
+#include "records/ir/generate_items.h"
+#include "records/af_cr/generate_payroll_items.h"
+#include "records/fp/generate_payroll_totals.h"
 
 namespace gen {
 

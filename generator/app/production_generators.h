@@ -2,7 +2,7 @@
 // record.
 #pragma once
 
-#include "generation_run.h"
+#include "run/generation_run.h"
 
 namespace gen {
 

@@ -1,13 +1,13 @@
-#include "report_output.h"
+#include "app/report_output.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
-#include "json_text.h"
-#include "replacing_file.h"
-#include "text.h"
+#include "text/json_text.h"
+#include "paths/replacing_file.h"
+#include "text/text.h"
 
 namespace gen {
 

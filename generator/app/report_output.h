@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "generation_run.h"
-#include "json_text.h"
-#include "run_report.h"
+#include "run/generation_run.h"
+#include "text/json_text.h"
+#include "run/run_report.h"
 
 namespace gen {
 

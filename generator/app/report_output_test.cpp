@@ -1,4 +1,4 @@
-#include "report_output.h"
+#include "app/report_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The window mode with the Qt window (builds with the GUI toolkit).
-#include "window_mode.h"
+#include "app/window_mode.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <utility>
 
-#include "main_window.h"
-#include "production_generators.h"
-#include "report_output.h"
+#include "ui/window/main_window.h"
+#include "app/production_generators.h"
+#include "app/report_output.h"
 
 namespace gen {
 

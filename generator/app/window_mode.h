@@ -3,8 +3,8 @@
 // that says so and points to the modes without a window.
 #pragma once
 
-#include "command_line.h"
-#include "drive_map.h"
+#include "app/command_line.h"
+#include "paths/drive_map.h"
 
 namespace gen {
 

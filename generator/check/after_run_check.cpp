@@ -1,9 +1,9 @@
-#include "after_run_check.h"
+#include "check/after_run_check.h"
 
-#include "check_page_location.h"
-#include "month_check.h"
-#include "run_context.h"
-#include "text.h"
+#include "check/check_page_location.h"
+#include "check/month_check.h"
+#include "run/run_context.h"
+#include "text/text.h"
 
 namespace gen::check {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "check_result.h"
+#include "check/check_result.h"
 
 namespace gen {
 class RunContext;

@@ -1,9 +1,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "checks.h"
-#include "statement.h"
-#include "text.h"
+#include "check/checks.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen::check {
 

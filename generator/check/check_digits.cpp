@@ -1,4 +1,4 @@
-#include "check_digits.h"
+#include "check/check_digits.h"
 
 namespace gen::check {
 

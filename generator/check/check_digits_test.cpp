@@ -1,9 +1,9 @@
-#include "check_digits.h"
+#include "check/check_digits.h"
 
 #include <gtest/gtest.h>
 
-#include "check_result.h"
-#include "checks.h"
+#include "check/check_result.h"
+#include "check/checks.h"
 
 TEST(CheckDigits, CpfAndPisPasep) {
   struct Case {

@@ -1,8 +1,8 @@
-#include "check_json.h"
+#include "check/check_json.h"
 
 #include <stdexcept>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace gen::check {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "check_result.h"
-#include "json_text.h"
-#include "run_report.h"
+#include "check/check_result.h"
+#include "text/json_text.h"
+#include "run/run_report.h"
 
 namespace gen::check {
 

@@ -1,10 +1,10 @@
-#include "check_page.h"
+#include "check/check_page.h"
 
 #include <cmath>
 
-#include "checks.h"
-#include "replacing_file.h"
-#include "text.h"
+#include "check/checks.h"
+#include "paths/replacing_file.h"
+#include "text/text.h"
 
 namespace gen::check {
 

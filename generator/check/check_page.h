@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "check_result.h"
+#include "check/check_result.h"
 
 namespace gen::check {
 

@@ -1,10 +1,10 @@
-#include "check_page_location.h"
+#include "check/check_page_location.h"
 
 #include <cstdlib>
 
-#include "check_page.h"
-#include "database_path.h"
-#include "run_context.h"
+#include "check/check_page.h"
+#include "paths/database_path.h"
+#include "run/run_context.h"
 
 namespace gen::check {
 

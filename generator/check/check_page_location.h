@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "check_result.h"
+#include "check/check_result.h"
 
 namespace gen {
 class RunContext;

@@ -1,4 +1,4 @@
-#include "check_result.h"
+#include "check/check_result.h"
 
 #include <algorithm>
 

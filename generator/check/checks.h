@@ -11,8 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "check_result.h"
-#include "run_report.h"
+#include "check/check_result.h"
+#include "run/run_report.h"
 
 namespace db {
 class Connection;

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "checks.h"
-#include "statement.h"
-#include "text.h"
+#include "check/checks.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen::check {
 

@@ -1,9 +1,9 @@
-#include "month_check.h"
+#include "check/month_check.h"
 
 #include <ctime>
 
-#include "checks.h"
-#include "run_context.h"
+#include "check/checks.h"
+#include "run/run_context.h"
 
 namespace gen::check {
 

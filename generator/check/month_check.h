@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "check_result.h"
-#include "run_report.h"
+#include "check/check_result.h"
+#include "run/run_report.h"
 
 namespace gen {
 class RunContext;

@@ -11,20 +11,20 @@
 #include <memory>
 #include <set>
 
-#include "agent_source.h"
-#include "check_json.h"
-#include "check_page.h"
-#include "generation_run.h"
-#include "month_check.h"
-#include "production_generators.h"
-#include "report_output.h"
-#include "run_context.h"
-#include "run_journal.h"
-#include "sample_body.h"
-#include "startup.h"
-#include "statement.h"
-#include "test_body.h"
-#include "test_database.h"
+#include "records/ap_ds_bs_pn/agent_source.h"
+#include "check/check_json.h"
+#include "check/check_page.h"
+#include "run/generation_run.h"
+#include "check/month_check.h"
+#include "app/production_generators.h"
+#include "app/report_output.h"
+#include "run/run_context.h"
+#include "run/run_journal.h"
+#include "sample_body/sample_body.h"
+#include "run/startup.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
+#include "fb/testing/test_database.h"
 
 namespace {
 

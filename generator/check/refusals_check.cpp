@@ -2,8 +2,8 @@
 // apart the repeated keys the rules expect), with what to fix in the payroll.
 #include <cctype>
 
-#include "checks.h"
-#include "text.h"
+#include "check/checks.h"
+#include "text/text.h"
 
 namespace gen::check {
 

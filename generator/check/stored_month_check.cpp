@@ -5,10 +5,10 @@
 // totals are built on what those runs stored.
 #include <cstdio>
 
-#include "checks.h"
-#include "run_journal.h"
-#include "stored_month.h"
-#include "text.h"
+#include "check/checks.h"
+#include "run/run_journal.h"
+#include "run/stored_month.h"
+#include "text/text.h"
 
 namespace gen::check {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <map>
 
-#include "checks.h"
-#include "error.h"
-#include "statement.h"
-#include "text.h"
+#include "check/checks.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen::check {
 

@@ -7,12 +7,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "checks.h"
-#include "check_digits.h"
-#include "fixed_width.h"
-#include "sim_record_layouts.h"
-#include "statement.h"
-#include "text.h"
+#include "check/checks.h"
+#include "check/check_digits.h"
+#include "export/fixed_width.h"
+#include "sim/record_layouts.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen::check {
 

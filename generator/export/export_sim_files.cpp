@@ -1,13 +1,13 @@
-#include "export_sim_files.h"
+#include "export/export_sim_files.h"
 
 #include <exception>
 #include <optional>
 
-#include "record_line.h"
-#include "replacing_file.h"
-#include "run_context.h"
-#include "statement.h"
-#include "text.h"
+#include "export/record_line.h"
+#include "paths/replacing_file.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -1,4 +1,4 @@
-#include "export_sim_files.h"
+#include "export/export_sim_files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <iterator>
 #include <optional>
 
-#include "run_context.h"
-#include "test_body.h"
+#include "run/run_context.h"
+#include "run/testing/test_body.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

@@ -1,4 +1,4 @@
-#include "fixed_width.h"
+#include "export/fixed_width.h"
 
 #include <gtest/gtest.h>
 

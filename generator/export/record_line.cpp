@@ -1,10 +1,10 @@
-#include "record_line.h"
+#include "export/record_line.h"
 
 #include <charconv>
 
-#include "error.h"
-#include "fixed_width.h"
-#include "text.h"
+#include "fb/error.h"
+#include "export/fixed_width.h"
+#include "text/text.h"
 
 namespace gen::sim_export {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sim_record_layouts.h"
-#include "statement.h"
+#include "sim/record_layouts.h"
+#include "fb/statement.h"
 
 namespace gen::sim_export {
 

@@ -1,4 +1,4 @@
-#include "arguments.h"
+#include "run/arguments.h"
 
 namespace gen {
 

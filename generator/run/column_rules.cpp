@@ -1,9 +1,9 @@
-#include "column_rules.h"
+#include "run/column_rules.h"
 
 #include <algorithm>
 
-#include "statement.h"
-#include "text.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -1,12 +1,12 @@
-#include "generation_run.h"
+#include "run/generation_run.h"
 
-#include "cds_reader.h"
-#include "error.h"
-#include "routines.h"
-#include "run_context.h"
-#include "run_journal.h"
-#include "stored_month.h"
-#include "text.h"
+#include "accounting_files/cds_reader.h"
+#include "fb/error.h"
+#include "run/routines.h"
+#include "run/run_context.h"
+#include "run/run_journal.h"
+#include "run/stored_month.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -1,11 +1,11 @@
-#include "generation_run.h"
+#include "run/generation_run.h"
 
 #include <gtest/gtest.h>
 
-#include "error.h"
-#include "run_context.h"
-#include "statement.h"
-#include "test_body.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::testing::insertRow;
 using gen::testing::RecordingUi;

@@ -1,12 +1,12 @@
-#include "memory_table.h"
+#include "run/memory_table.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "cds_dataset.h"
-#include "error.h"
-#include "statement.h"
-#include "text.h"
+#include "accounting_files/cds_dataset.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "datetime.h"
+#include "fb/datetime.h"
 
 namespace db {
 class Statement;

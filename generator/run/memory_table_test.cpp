@@ -1,13 +1,13 @@
-#include "memory_table.h"
+#include "run/memory_table.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "cds_dataset.h"
-#include "error.h"
-#include "statement.h"
-#include "test_database.h"
+#include "accounting_files/cds_dataset.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
 
 namespace {
 

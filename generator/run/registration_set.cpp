@@ -1,9 +1,9 @@
-#include "registration_set.h"
+#include "run/registration_set.h"
 
 #include <exception>
 
-#include "error.h"
-#include "statement.h"
+#include "fb/error.h"
+#include "fb/statement.h"
 
 namespace gen {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "column_rules.h"
+#include "run/column_rules.h"
 
 namespace db {
 class Connection;

@@ -1,16 +1,16 @@
 // A set of registrations read once answers "does the query select this registration?"
 // as the database answers it per registration, and leaves to the database what only
 // its comparison can decide.
-#include "registration_set.h"
+#include "run/registration_set.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "error.h"
-#include "statement.h"
-#include "test_body.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::RegistrationSet;
 using gen::testing::BodyDatabase;

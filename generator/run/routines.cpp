@@ -1,10 +1,10 @@
-#include "routines.h"
+#include "run/routines.h"
 
 #include <cmath>
 
-#include "error.h"
-#include "run_context.h"
-#include "text.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "text/text.h"
 
 namespace gen {
 

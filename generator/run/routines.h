@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "datetime.h"
+#include "fb/datetime.h"
 
 namespace gen {
 

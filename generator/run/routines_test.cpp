@@ -1,13 +1,13 @@
-#include "routines.h"
+#include "run/routines.h"
 
 #include <gtest/gtest.h>
 
-#include "cds_dataset.h"
-#include "error.h"
-#include "run_context.h"
-#include "startup.h"
-#include "test_body.h"
-#include "text.h"
+#include "accounting_files/cds_dataset.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "run/startup.h"
+#include "run/testing/test_body.h"
+#include "text/text.h"
 
 using gen::testing::RecordingUi;
 using gen::testing::BodyDatabase;

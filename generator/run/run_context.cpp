@@ -1,10 +1,10 @@
-#include "run_context.h"
+#include "run/run_context.h"
 
 #include <stdexcept>
 
-#include "database_path.h"
-#include "error.h"
-#include "text.h"
+#include "paths/database_path.h"
+#include "fb/error.h"
+#include "text/text.h"
 
 namespace gen {
 

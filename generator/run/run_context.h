@@ -13,18 +13,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "arguments.h"
-#include "connection.h"
-#include "drive_map.h"
-#include "files.h"
-#include "held_inserts.h"
-#include "memory_table.h"
-#include "refusal_explanation.h"
-#include "run_lock.h"
-#include "run_report.h"
-#include "statement.h"
-#include "stored_month.h"
-#include "user_interface.h"
+#include "run/arguments.h"
+#include "fb/connection.h"
+#include "paths/drive_map.h"
+#include "paths/files.h"
+#include "sim_rows/held_inserts.h"
+#include "run/memory_table.h"
+#include "sim_rows/refusal_explanation.h"
+#include "run/run_lock.h"
+#include "run/run_report.h"
+#include "fb/statement.h"
+#include "run/stored_month.h"
+#include "run/user_interface.h"
 
 namespace gen {
 

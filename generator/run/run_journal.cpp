@@ -1,11 +1,11 @@
-#include "run_journal.h"
+#include "run/run_journal.h"
 
 #include <ctime>
 
-#include "connection.h"
-#include "error.h"
-#include "statement.h"
-#include "text.h"
+#include "fb/connection.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

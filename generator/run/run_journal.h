@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "datetime.h"
+#include "fb/datetime.h"
 
 namespace db {
 class Connection;

@@ -1,6 +1,6 @@
-#include "run_lock.h"
+#include "run/run_lock.h"
 
-#include "statement.h"
+#include "fb/statement.h"
 
 namespace gen {
 

@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "connection.h"
-#include "error.h"
+#include "fb/connection.h"
+#include "fb/error.h"
 
 namespace gen {
 

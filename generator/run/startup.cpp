@@ -1,9 +1,9 @@
-#include "startup.h"
+#include "run/startup.h"
 
-#include "database_path.h"
-#include "path_text.h"
-#include "run_context.h"
-#include "text.h"
+#include "paths/database_path.h"
+#include "paths/path_text.h"
+#include "run/run_context.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -1,9 +1,9 @@
-#include "startup.h"
+#include "run/startup.h"
 
 #include <gtest/gtest.h>
 
-#include "run_context.h"
-#include "test_body.h"
+#include "run/run_context.h"
+#include "run/testing/test_body.h"
 
 using gen::testing::insertRow;
 using gen::testing::RecordingUi;

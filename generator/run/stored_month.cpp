@@ -1,8 +1,8 @@
-#include "stored_month.h"
+#include "run/stored_month.h"
 
-#include "run_context.h"
-#include "statement.h"
-#include "text.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

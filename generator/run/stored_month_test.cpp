@@ -1,15 +1,15 @@
 // A run on a month the SIM tables already hold, a run's writes made durable only at
 // its end, and one run per body at a time.
-#include "stored_month.h"
+#include "run/stored_month.h"
 
 #include <gtest/gtest.h>
 
-#include "generation_run.h"
-#include "run_context.h"
-#include "run_journal.h"
-#include "run_lock.h"
-#include "statement.h"
-#include "test_body.h"
+#include "run/generation_run.h"
+#include "run/run_context.h"
+#include "run/run_journal.h"
+#include "run/run_lock.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::testing::BodyDatabase;
 using gen::testing::insertRow;

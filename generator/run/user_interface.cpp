@@ -1,4 +1,4 @@
-#include "user_interface.h"
+#include "run/user_interface.h"
 
 #include <algorithm>
 #include <limits>

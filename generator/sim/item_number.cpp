@@ -1,10 +1,10 @@
-#include "item_number.h"
+#include "sim/item_number.h"
 
 #include <cstdint>
 
-#include "error.h"
-#include "statement.h"
-#include "text.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -1,4 +1,4 @@
-#include "item_number.h"
+#include "sim/item_number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sim_record_layouts.h"
+#include "sim/record_layouts.h"
 
 namespace gen::sim_export {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "held_inserts.h"
-#include "run_context.h"
-#include "statement.h"
-#include "test_body.h"
+#include "sim_rows/held_inserts.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::testing::BodyDatabase;
 using gen::testing::RecordingUi;

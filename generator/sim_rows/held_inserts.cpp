@@ -1,4 +1,4 @@
-#include "held_inserts.h"
+#include "sim_rows/held_inserts.h"
 
 #include <ibase.h>
 
@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "error.h"
-#include "run_context.h"
-#include "sql_text.h"
-#include "statement.h"
-#include "text.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "fb/sql_text.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

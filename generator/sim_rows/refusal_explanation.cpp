@@ -1,10 +1,10 @@
-#include "refusal_explanation.h"
+#include "sim_rows/refusal_explanation.h"
 
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace gen {
 

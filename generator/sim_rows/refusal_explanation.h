@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "connection.h"
-#include "error.h"
-#include "statement.h"
+#include "fb/connection.h"
+#include "fb/error.h"
+#include "fb/statement.h"
 
 namespace gen {
 

@@ -1,11 +1,11 @@
 // Each kind of refusal made to happen by a real insert on a small table, on each
 // engine: the explanation names the table, the column, the value, the lengths or
 // digits, or the key with this row's values.
-#include "refusal_explanation.h"
+#include "sim_rows/refusal_explanation.h"
 
 #include <gtest/gtest.h>
 
-#include "test_database.h"
+#include "fb/testing/test_database.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "headless_ui.h"
+#include "ui/headless_ui.h"
 
 #include <string>
 #include <unistd.h>
 
-#include "run_context.h"
-#include "text.h"
+#include "run/run_context.h"
+#include "text/text.h"
 
 namespace gen {
 

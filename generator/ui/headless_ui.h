@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "user_interface.h"
+#include "run/user_interface.h"
 
 namespace gen {
 

@@ -5,12 +5,12 @@
 // a message that shows the value.
 #include <gtest/gtest.h>
 
-#include "command_line.h"
-#include "error.h"
-#include "routines.h"
-#include "run_context.h"
-#include "test_body.h"
-#include "text.h"
+#include "app/command_line.h"
+#include "fb/error.h"
+#include "run/routines.h"
+#include "run/run_context.h"
+#include "run/testing/test_body.h"
+#include "text/text.h"
 
 namespace reliability {
 namespace {

@@ -8,11 +8,11 @@
 #include <functional>
 #include <random>
 
-#include "cds.h"
-#include "child_process.h"
-#include "database_rows.h"
-#include "programs.h"
-#include "sample_fixture.h"
+#include "accounting_files/cds.h"
+#include "support/child_process.h"
+#include "support/database_rows.h"
+#include "support/programs.h"
+#include "support/sample_fixture.h"
 
 namespace reliability {
 namespace {

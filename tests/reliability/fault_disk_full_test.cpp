@@ -8,12 +8,12 @@
 
 #include <regex>
 
-#include "child_process.h"
-#include "database_rows.h"
-#include "programs.h"
-#include "sample_fixture.h"
-#include "small_filesystem.h"
-#include "test_database.h"
+#include "support/child_process.h"
+#include "support/database_rows.h"
+#include "support/programs.h"
+#include "support/sample_fixture.h"
+#include "support/small_filesystem.h"
+#include "fb/testing/test_database.h"
 
 namespace reliability {
 namespace {

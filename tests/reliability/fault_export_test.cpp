@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "child_process.h"
-#include "firebird_tools.h"
-#include "programs.h"
-#include "sample_fixture.h"
-#include "small_filesystem.h"
-#include "test_database.h"
+#include "support/child_process.h"
+#include "support/firebird_tools.h"
+#include "support/programs.h"
+#include "support/sample_fixture.h"
+#include "support/small_filesystem.h"
+#include "fb/testing/test_database.h"
 
 namespace reliability {
 namespace {

@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "child_process.h"
-#include "fault_checks.h"
-#include "firebird_tools.h"
-#include "programs.h"
-#include "sample_fixture.h"
+#include "support/child_process.h"
+#include "support/fault_checks.h"
+#include "support/firebird_tools.h"
+#include "support/programs.h"
+#include "support/sample_fixture.h"
 
 namespace reliability {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "database_rows.h"
-#include "programs.h"
-#include "sample_fixture.h"
-#include "statement.h"
-#include "test_database.h"
+#include "support/child_process.h"
+#include "support/database_rows.h"
+#include "support/programs.h"
+#include "support/sample_fixture.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
 
 namespace reliability {
 namespace {

@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <thread>
 
-#include "child_process.h"
-#include "fault_checks.h"
-#include "firebird_tools.h"
-#include "programs.h"
-#include "sample_fixture.h"
-#include "statement.h"
+#include "support/child_process.h"
+#include "support/fault_checks.h"
+#include "support/firebird_tools.h"
+#include "support/programs.h"
+#include "support/sample_fixture.h"
+#include "fb/statement.h"
 
 namespace reliability {
 namespace {

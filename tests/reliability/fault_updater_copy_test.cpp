@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "child_process.h"
-#include "programs.h"
-#include "small_filesystem.h"
-#include "statement.h"
-#include "test_database.h"
-#include "updater_fixture.h"
+#include "support/child_process.h"
+#include "support/programs.h"
+#include "support/small_filesystem.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
+#include "updater/testing/updater_fixture.h"
 
 namespace reliability {
 namespace {

@@ -10,13 +10,13 @@
 #include <optional>
 #include <set>
 
-#include "child_process.h"
-#include "database_rows.h"
-#include "programs.h"
-#include "sample_fixture.h"
-#include "json_text.h"
-#include "statement.h"
-#include "text.h"
+#include "support/child_process.h"
+#include "support/database_rows.h"
+#include "support/programs.h"
+#include "support/sample_fixture.h"
+#include "text/json_text.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace reliability {
 namespace {

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <functional>
 
-#include "child_process.h"
-#include "fault_checks.h"
-#include "firebird_tools.h"
-#include "programs.h"
-#include "sample_fixture.h"
-#include "statement.h"
-#include "test_database.h"
+#include "support/child_process.h"
+#include "support/fault_checks.h"
+#include "support/firebird_tools.h"
+#include "support/programs.h"
+#include "support/sample_fixture.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
 
 namespace reliability {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <map>
 
-#include "connection.h"
-#include "programs.h"
-#include "sample_body.h"
-#include "statement.h"
-#include "test_database.h"
+#include "fb/connection.h"
+#include "support/programs.h"
+#include "sample_body/sample_body.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
 
 namespace reliability {
 namespace {

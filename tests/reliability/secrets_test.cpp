@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "child_process.h"
-#include "firebird_tools.h"
-#include "programs.h"
-#include "sample_fixture.h"
-#include "updater_fixture.h"
+#include "support/child_process.h"
+#include "support/firebird_tools.h"
+#include "support/programs.h"
+#include "support/sample_fixture.h"
+#include "updater/testing/updater_fixture.h"
 
 namespace reliability {
 namespace {

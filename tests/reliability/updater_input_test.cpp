@@ -11,13 +11,13 @@
 #include <optional>
 #include <random>
 
-#include "child_process.h"
-#include "programs.h"
-#include "release_marker.h"
-#include "statement.h"
-#include "test_database.h"
-#include "updater_fixture.h"
-#include "version_file.h"
+#include "support/child_process.h"
+#include "support/programs.h"
+#include "updater/release_marker.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
+#include "updater/testing/updater_fixture.h"
+#include "updater/version_file.h"
 
 namespace reliability {
 namespace {

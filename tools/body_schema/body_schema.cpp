@@ -1,8 +1,8 @@
-#include "body_schema.h"
+#include "body_schema/body_schema.h"
 
 #include <stdexcept>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace schema {
 

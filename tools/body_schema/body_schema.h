@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "connection.h"
-#include "payroll_tables.h"
-#include "sim_tables.h"
-#include "table_def.h"
+#include "fb/connection.h"
+#include "body_schema/payroll_tables.h"
+#include "body_schema/sim_tables.h"
+#include "body_schema/table_def.h"
 
 namespace schema {
 

@@ -1,9 +1,9 @@
-#include "payroll_tables.h"
+#include "body_schema/payroll_tables.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace schema {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table_def.h"
+#include "body_schema/table_def.h"
 
 namespace schema {
 

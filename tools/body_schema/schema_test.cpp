@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "body_schema.h"
-#include "error.h"
-#include "statement.h"
-#include "test_database.h"
-#include "text.h"
+#include "body_schema/body_schema.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sim_tables.h"
+#include "body_schema/sim_tables.h"
 
 #include <string>
 

@@ -20,7 +20,7 @@
 
 #include <vector>
 
-#include "table_def.h"
+#include "body_schema/table_def.h"
 
 namespace schema {
 

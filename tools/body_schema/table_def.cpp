@@ -1,8 +1,8 @@
-#include "table_def.h"
+#include "body_schema/table_def.h"
 
 #include <stdexcept>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace schema {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <limits>
 
-#include "cds_json.h"
-#include "cds_test_support.h"
-#include "cds_writer.h"
+#include "accounting_files/cds_json.h"
+#include "accounting_files/cds_test_support.h"
+#include "accounting_files/cds_writer.h"
 
 namespace cds {
 namespace {

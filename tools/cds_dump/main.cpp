@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string_view>
 
-#include "cds_json.h"
-#include "cds_reader.h"
+#include "accounting_files/cds_json.h"
+#include "accounting_files/cds_reader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "accounting_files.h"
+#include "sample_body/accounting_files.h"
 
 #include <set>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace sample {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "cds.h"
-#include "population.h"
+#include "accounting_files/cds.h"
+#include "sample_body/population.h"
 
 namespace sample {
 

@@ -1,8 +1,8 @@
-#include "body.h"
+#include "sample_body/body.h"
 
 #include <stdexcept>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace sample {
 

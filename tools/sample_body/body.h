@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "body_schema.h"
-#include "connection.h"
-#include "row.h"
-#include "statement.h"
+#include "body_schema/body_schema.h"
+#include "fb/connection.h"
+#include "sample_body/row.h"
+#include "fb/statement.h"
 
 namespace sample {
 

@@ -1,9 +1,9 @@
-#include "layouts.h"
+#include "sample_body/layouts.h"
 
 #include <stdexcept>
 
-#include "statement.h"
-#include "text.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace sample {
 

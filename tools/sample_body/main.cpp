@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sample_body.h"
-#include "text.h"
+#include "sample_body/sample_body.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "population.h"
+#include "sample_body/population.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <stdexcept>
 
-#include "prng.h"
-#include "text.h"
+#include "sample_body/prng.h"
+#include "text/text.h"
 
 namespace sample {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "body.h"
-#include "body_schema.h"
-#include "population_rules.h"
-#include "row.h"
+#include "sample_body/body.h"
+#include "body_schema/body_schema.h"
+#include "sample_body/population_rules.h"
+#include "sample_body/row.h"
 
 namespace sample {
 

@@ -1,4 +1,4 @@
-#include "population_rules.h"
+#include "sample_body/population_rules.h"
 
 #include <stdexcept>
 #include <string>

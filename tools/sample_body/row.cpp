@@ -1,6 +1,6 @@
-#include "row.h"
+#include "sample_body/row.h"
 
-#include "text.h"
+#include "text/text.h"
 
 namespace sample {
 

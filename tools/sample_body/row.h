@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "datetime.h"
+#include "fb/datetime.h"
 
 namespace sample {
 

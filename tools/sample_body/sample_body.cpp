@@ -1,12 +1,12 @@
-#include "sample_body.h"
+#include "sample_body/sample_body.h"
 
 #include <stdexcept>
 #include <system_error>
 
-#include "accounting_files.h"
-#include "body.h"
-#include "layouts.h"
-#include "text.h"
+#include "sample_body/accounting_files.h"
+#include "sample_body/body.h"
+#include "sample_body/layouts.h"
+#include "text/text.h"
 
 namespace sample {
 

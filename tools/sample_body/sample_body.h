@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "population.h"
+#include "sample_body/population.h"
 
 namespace sample {
 

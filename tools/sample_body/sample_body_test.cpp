@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "accounting_files.h"
-#include "body.h"
-#include "error.h"
-#include "population.h"
-#include "sample_body.h"
-#include "statement.h"
-#include "test_database.h"
-#include "text.h"
+#include "sample_body/accounting_files.h"
+#include "sample_body/body.h"
+#include "fb/error.h"
+#include "sample_body/population.h"
+#include "sample_body/sample_body.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "fakes.h"
+#include "updater/testing/fakes.h"
 
 #include <stdexcept>
 
-#include "files.h"
+#include "paths/files.h"
 
 namespace updater::testing {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "drive_map.h"
-#include "services.h"
-#include "view.h"
+#include "paths/drive_map.h"
+#include "updater/services.h"
+#include "updater/view.h"
 
 namespace updater::testing {
 

@@ -1,11 +1,11 @@
-#include "updater_fixture.h"
+#include "updater/testing/updater_fixture.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "connection.h"
-#include "statement.h"
-#include "test_database.h"
+#include "fb/connection.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
 
 namespace fs = std::filesystem;
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "fakes.h"
-#include "folders.h"
-#include "temp_tree_for_tests.h"
-#include "updater.h"
+#include "updater/testing/fakes.h"
+#include "updater/folders.h"
+#include "paths/temp_tree_for_tests.h"
+#include "updater/updater.h"
 
 namespace updater::testing {
 

@@ -1,4 +1,4 @@
-#include "test_database.h"
+#include "fb/testing/test_database.h"
 
 #include <cstdlib>
 #include <stdexcept>

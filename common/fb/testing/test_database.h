@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "connection.h"
+#include "fb/connection.h"
 
 namespace db::testing {
 

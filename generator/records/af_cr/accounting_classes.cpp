@@ -1,7 +1,7 @@
-#include "accounting_classes.h"
+#include "records/af_cr/accounting_classes.h"
 
-#include "cds_reader.h"
-#include "run_context.h"
+#include "accounting_files/cds_reader.h"
+#include "run/run_context.h"
 
 namespace gen {
 

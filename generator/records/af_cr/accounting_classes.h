@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "memory_table.h"
+#include "run/memory_table.h"
 
 namespace gen {
 

@@ -1,11 +1,11 @@
-#include "af_rows.h"
+#include "records/af_cr/af_rows.h"
 
-#include "agent.h"
-#include "error.h"
-#include "held_inserts.h"
-#include "payroll_call.h"
-#include "run_context.h"
-#include "statement.h"
+#include "records/af_cr/agent.h"
+#include "fb/error.h"
+#include "sim_rows/held_inserts.h"
+#include "records/af_cr/payroll_call.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
 
 namespace gen {
 

@@ -2,7 +2,7 @@
 // CPFs, a second run of the month, the columns of competences after 2014.
 #include <gtest/gtest.h>
 
-#include "payroll_body.h"
+#include "records/af_cr/testing/payroll_body.h"
 
 using gen::testing::FixtureRow;
 using gen::testing::PayrollBody;

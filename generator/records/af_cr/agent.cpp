@@ -1,13 +1,13 @@
-#include "agent.h"
+#include "records/af_cr/agent.h"
 
 #include <string_view>
 
-#include "item_number.h"
-#include "payroll_call.h"
-#include "routines.h"
-#include "run_context.h"
-#include "statement.h"
-#include "text.h"
+#include "sim/item_number.h"
+#include "records/af_cr/payroll_call.h"
+#include "run/routines.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

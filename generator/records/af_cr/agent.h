@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "column_value.h"
-#include "summary_items.h"
+#include "fb/column_value.h"
+#include "records/af_cr/summary_items.h"
 
 namespace db {
 class Statement;

@@ -2,7 +2,7 @@
 // weekly hours, RPPS amounts, and the gestante item filed before them.
 #include <gtest/gtest.h>
 
-#include "payroll_body.h"
+#include "records/af_cr/testing/payroll_body.h"
 
 using gen::testing::PayrollBody;
 using gen::testing::PayrollRun;

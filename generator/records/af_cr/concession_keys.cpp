@@ -1,14 +1,14 @@
-#include "concession_keys.h"
+#include "records/af_cr/concession_keys.h"
 
 #include <algorithm>
 #include <exception>
 #include <map>
 
-#include "column_rules.h"
-#include "error.h"
-#include "run_context.h"
-#include "statement.h"
-#include "text.h"
+#include "run/column_rules.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "column_rules.h"
+#include "run/column_rules.h"
 
 namespace gen {
 

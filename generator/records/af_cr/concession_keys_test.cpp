@@ -1,15 +1,15 @@
 // The set of stored concession keys: what it calls refused by the key must be what the
 // database refuses by the key, and anything it cannot judge goes to the database.
-#include "concession_keys.h"
+#include "records/af_cr/concession_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "error.h"
-#include "run_context.h"
-#include "statement.h"
-#include "test_body.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::ConcessionKeys;
 using gen::ConcessionRow;

@@ -1,14 +1,14 @@
-#include "concessions.h"
+#include "records/af_cr/concessions.h"
 
-#include "agent.h"
-#include "concession_keys.h"
-#include "error.h"
-#include "held_inserts.h"
-#include "payroll_call.h"
-#include "routines.h"
-#include "run_context.h"
-#include "statement.h"
-#include "text.h"
+#include "records/af_cr/agent.h"
+#include "records/af_cr/concession_keys.h"
+#include "fb/error.h"
+#include "sim_rows/held_inserts.h"
+#include "records/af_cr/payroll_call.h"
+#include "run/routines.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

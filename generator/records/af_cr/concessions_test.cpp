@@ -3,7 +3,7 @@
 // failures that are swallowed.
 #include <gtest/gtest.h>
 
-#include "payroll_body.h"
+#include "records/af_cr/testing/payroll_body.h"
 
 using gen::testing::FixtureRow;
 using gen::testing::PayrollBody;

@@ -1,6 +1,6 @@
-#include "event_list.h"
+#include "records/af_cr/event_list.h"
 
-#include "memory_table.h"
+#include "run/memory_table.h"
 
 namespace gen {
 

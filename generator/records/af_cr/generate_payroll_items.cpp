@@ -1,16 +1,16 @@
-#include "generate_payroll_items.h"
+#include "records/af_cr/generate_payroll_items.h"
 
 #include <optional>
 #include <vector>
 
-#include "agent.h"
-#include "error.h"
-#include "item_steps.h"
-#include "payroll_call.h"
-#include "run_context.h"
-#include "statement.h"
-#include "table_preparation.h"
-#include "text.h"
+#include "records/af_cr/agent.h"
+#include "fb/error.h"
+#include "records/af_cr/item_steps.h"
+#include "records/af_cr/payroll_call.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "records/af_cr/table_preparation.h"
+#include "text/text.h"
 
 namespace gen {
 

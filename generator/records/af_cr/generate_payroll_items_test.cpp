@@ -1,11 +1,11 @@
-#include "generate_payroll_items.h"
+#include "records/af_cr/generate_payroll_items.h"
 
 #include <gtest/gtest.h>
 
-#include "error.h"
-#include "payroll_body.h"
-#include "statement.h"
-#include "text.h"
+#include "fb/error.h"
+#include "records/af_cr/testing/payroll_body.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 using gen::testing::PayrollBody;
 using gen::testing::PayrollRun;

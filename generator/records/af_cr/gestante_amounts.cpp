@@ -1,9 +1,9 @@
-#include "gestante_amounts.h"
+#include "records/af_cr/gestante_amounts.h"
 
 #include <exception>
 
-#include "error.h"
-#include "statement.h"
+#include "fb/error.h"
+#include "fb/statement.h"
 
 namespace gen {
 

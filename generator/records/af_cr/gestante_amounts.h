@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "column_rules.h"
+#include "run/column_rules.h"
 
 namespace db {
 class Connection;

@@ -1,15 +1,15 @@
 // The TB_GESTANTE amounts held in memory answer as the per-item look-up does, and
 // leave to the database what only its order, its comparison or its conversion decides.
-#include "gestante_amounts.h"
+#include "records/af_cr/gestante_amounts.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "error.h"
-#include "statement.h"
-#include "test_body.h"
+#include "fb/error.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::GestanteAmounts;
 using gen::testing::BodyDatabase;

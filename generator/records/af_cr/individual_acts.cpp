@@ -1,9 +1,9 @@
-#include "individual_acts.h"
+#include "records/af_cr/individual_acts.h"
 
 #include <exception>
 
-#include "error.h"
-#include "statement.h"
+#include "fb/error.h"
+#include "fb/statement.h"
 
 namespace gen {
 

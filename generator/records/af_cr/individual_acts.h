@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "column_rules.h"
-#include "run_context.h"
+#include "run/column_rules.h"
+#include "run/run_context.h"
 
 namespace gen {
 

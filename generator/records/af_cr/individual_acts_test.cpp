@@ -1,15 +1,15 @@
 // The month's individual acts held in memory answer each look-up as the per-item
 // statement does, and leave to the database what it would not compare as it is.
-#include "individual_acts.h"
+#include "records/af_cr/individual_acts.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "error.h"
-#include "run_context.h"
-#include "statement.h"
-#include "test_body.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::IndividualActs;
 using gen::ValorConcessoes;

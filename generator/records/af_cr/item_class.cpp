@@ -1,9 +1,9 @@
-#include "item_class.h"
+#include "records/af_cr/item_class.h"
 
-#include "agent.h"
-#include "event_list.h"
-#include "payroll_call.h"
-#include "text.h"
+#include "records/af_cr/agent.h"
+#include "records/af_cr/event_list.h"
+#include "records/af_cr/payroll_call.h"
+#include "text/text.h"
 
 namespace gen {
 

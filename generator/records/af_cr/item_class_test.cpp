@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "payroll_body.h"
+#include "records/af_cr/testing/payroll_body.h"
 
 using gen::testing::FixtureRow;
 using gen::testing::PayrollBody;

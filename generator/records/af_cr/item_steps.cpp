@@ -1,13 +1,13 @@
-#include "item_steps.h"
+#include "records/af_cr/item_steps.h"
 
-#include "af_rows.h"
-#include "agent.h"
-#include "concessions.h"
-#include "event_list.h"
-#include "item_class.h"
-#include "item_number.h"
-#include "payroll_call.h"
-#include "run_context.h"
+#include "records/af_cr/af_rows.h"
+#include "records/af_cr/agent.h"
+#include "records/af_cr/concessions.h"
+#include "records/af_cr/event_list.h"
+#include "records/af_cr/item_class.h"
+#include "sim/item_number.h"
+#include "records/af_cr/payroll_call.h"
+#include "run/run_context.h"
 
 namespace gen {
 

@@ -3,7 +3,7 @@
 // deductions and the CODTCM rule.
 #include <gtest/gtest.h>
 
-#include "payroll_body.h"
+#include "records/af_cr/testing/payroll_body.h"
 
 using gen::testing::FixtureRow;
 using gen::testing::PayrollBody;

@@ -1,10 +1,10 @@
-#include "month_leaves.h"
+#include "records/af_cr/month_leaves.h"
 
 #include <exception>
 
-#include "error.h"
-#include "run_context.h"
-#include "statement.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
 
 namespace gen {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "column_rules.h"
-#include "datetime.h"
-#include "registration_set.h"
+#include "run/column_rules.h"
+#include "fb/datetime.h"
+#include "run/registration_set.h"
 
 namespace gen {
 

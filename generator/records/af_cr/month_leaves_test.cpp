@@ -1,14 +1,14 @@
 // The month's leaves and terminations held in memory answer as the per-agent statements
 // do, and leave to the database what only its order or its comparison can decide.
-#include "month_leaves.h"
+#include "records/af_cr/month_leaves.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "run_context.h"
-#include "statement.h"
-#include "test_body.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::MonthLeaves;
 using gen::testing::BodyDatabase;

@@ -3,9 +3,9 @@
 // payroll, compared row by row with the expected tables.
 #include <gtest/gtest.h>
 
-#include "generate_items.h"
-#include "payroll_body.h"
-#include "text.h"
+#include "records/ir/generate_items.h"
+#include "records/af_cr/testing/payroll_body.h"
+#include "text/text.h"
 
 using gen::testing::FixtureRow;
 using gen::testing::PayrollBody;

@@ -1,12 +1,12 @@
-#include "payroll_call.h"
+#include "records/af_cr/payroll_call.h"
 
 #include <stdexcept>
 
-#include "error.h"
-#include "routines.h"
-#include "run_context.h"
-#include "statement.h"
-#include "text.h"
+#include "fb/error.h"
+#include "run/routines.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -10,13 +10,13 @@
 #include <set>
 #include <string>
 
-#include "accounting_classes.h"
-#include "datetime.h"
-#include "event_list.h"
-#include "gestante_amounts.h"
-#include "individual_acts.h"
-#include "month_leaves.h"
-#include "run_context.h"
+#include "records/af_cr/accounting_classes.h"
+#include "fb/datetime.h"
+#include "records/af_cr/event_list.h"
+#include "records/af_cr/gestante_amounts.h"
+#include "records/af_cr/individual_acts.h"
+#include "records/af_cr/month_leaves.h"
+#include "run/run_context.h"
 
 namespace gen {
 

@@ -1,8 +1,8 @@
-#include "table_preparation.h"
+#include "records/af_cr/table_preparation.h"
 
-#include "routines.h"
-#include "run_context.h"
-#include "statement.h"
+#include "run/routines.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
 
 namespace gen {
 

@@ -5,11 +5,11 @@
 #include <array>
 #include <stdexcept>
 
-#include "agents_body.h"
-#include "cds.h"
-#include "generate_agents.h"
-#include "generation_run.h"
-#include "startup.h"
+#include "records/ap_ds_bs_pn/testing/agents_body.h"
+#include "accounting_files/cds.h"
+#include "records/ap_ds_bs_pn/generate_agents.h"
+#include "run/generation_run.h"
+#include "run/startup.h"
 
 using gen::testing::AgentsBody;
 using gen::testing::cpfOf;

@@ -1,10 +1,10 @@
-#include "agent_row.h"
+#include "records/ap_ds_bs_pn/agent_row.h"
 
-#include "error.h"
-#include "routines.h"
-#include "run_context.h"
-#include "termination.h"
-#include "text.h"
+#include "fb/error.h"
+#include "run/routines.h"
+#include "run/run_context.h"
+#include "records/ap_ds_bs_pn/termination.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "agent_source.h"
-#include "agent_values.h"
-#include "simap_row.h"
+#include "records/ap_ds_bs_pn/agent_source.h"
+#include "records/ap_ds_bs_pn/agent_values.h"
+#include "records/ap_ds_bs_pn/simap_row.h"
 
 namespace gen {
 

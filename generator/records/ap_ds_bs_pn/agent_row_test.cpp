@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "agents_body.h"
+#include "records/ap_ds_bs_pn/testing/agents_body.h"
 
 using gen::testing::AgentsBody;
 using gen::testing::Columns;

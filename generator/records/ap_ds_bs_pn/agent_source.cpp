@@ -1,10 +1,10 @@
-#include "agent_source.h"
+#include "records/ap_ds_bs_pn/agent_source.h"
 
 #include <array>
 
-#include "error.h"
-#include "run_context.h"
-#include "text.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "column_value.h"
-#include "datetime.h"
-#include "statement.h"
+#include "fb/column_value.h"
+#include "fb/datetime.h"
+#include "fb/statement.h"
 
 namespace gen {
 

@@ -1,9 +1,9 @@
-#include "agent_values.h"
+#include "records/ap_ds_bs_pn/agent_values.h"
 
-#include "error.h"
-#include "routines.h"
-#include "statement.h"
-#include "text.h"
+#include "fb/error.h"
+#include "run/routines.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

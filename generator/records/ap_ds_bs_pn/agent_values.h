@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "agent_source.h"
-#include "run_context.h"
+#include "records/ap_ds_bs_pn/agent_source.h"
+#include "run/run_context.h"
 
 namespace gen {
 

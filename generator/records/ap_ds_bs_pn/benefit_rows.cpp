@@ -1,12 +1,12 @@
-#include "benefit_rows.h"
+#include "records/ap_ds_bs_pn/benefit_rows.h"
 
 #include <optional>
 
-#include "error.h"
-#include "held_inserts.h"
-#include "memory_table.h"
-#include "run_context.h"
-#include "text.h"
+#include "fb/error.h"
+#include "sim_rows/held_inserts.h"
+#include "run/memory_table.h"
+#include "run/run_context.h"
+#include "text/text.h"
 
 namespace gen {
 

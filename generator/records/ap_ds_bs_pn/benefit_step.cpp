@@ -1,10 +1,10 @@
-#include "benefit_step.h"
+#include "records/ap_ds_bs_pn/benefit_step.h"
 
 #include <stdexcept>
 
-#include "benefit_rows.h"
-#include "run_context.h"
-#include "statement.h"
+#include "records/ap_ds_bs_pn/benefit_rows.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
 
 namespace gen {
 

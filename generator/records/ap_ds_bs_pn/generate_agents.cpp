@@ -1,13 +1,13 @@
-#include "generate_agents.h"
+#include "records/ap_ds_bs_pn/generate_agents.h"
 
-#include "agent_row.h"
-#include "agent_source.h"
-#include "agent_values.h"
-#include "benefit_step.h"
-#include "managers.h"
-#include "per_diem.h"
-#include "run_context.h"
-#include "termination.h"
+#include "records/ap_ds_bs_pn/agent_row.h"
+#include "records/ap_ds_bs_pn/agent_source.h"
+#include "records/ap_ds_bs_pn/agent_values.h"
+#include "records/ap_ds_bs_pn/benefit_step.h"
+#include "records/ap_ds_bs_pn/managers.h"
+#include "records/ap_ds_bs_pn/per_diem.h"
+#include "run/run_context.h"
+#include "records/ap_ds_bs_pn/termination.h"
 
 namespace gen {
 

@@ -1,15 +1,15 @@
-#include "managers.h"
+#include "records/ap_ds_bs_pn/managers.h"
 
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
 
-#include "cds.h"
-#include "error.h"
-#include "run_context.h"
-#include "simap_snapshot.h"
-#include "statement.h"
-#include "text.h"
+#include "accounting_files/cds.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "records/ap_ds_bs_pn/simap_snapshot.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "agents_body.h"
-#include "cds.h"
+#include "records/ap_ds_bs_pn/testing/agents_body.h"
+#include "accounting_files/cds.h"
 
 using gen::testing::AgentsBody;
 using gen::testing::Columns;

@@ -1,12 +1,12 @@
-#include "per_diem.h"
+#include "records/ap_ds_bs_pn/per_diem.h"
 
 #include <unordered_set>
 #include <vector>
 
-#include "run_context.h"
-#include "simap_snapshot.h"
-#include "statement.h"
-#include "text.h"
+#include "run/run_context.h"
+#include "records/ap_ds_bs_pn/simap_snapshot.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

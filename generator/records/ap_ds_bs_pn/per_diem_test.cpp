@@ -1,9 +1,9 @@
 // The AP rows of per-diem receivers charged to another organ or unit.
 #include <gtest/gtest.h>
 
-#include "agents_body.h"
-#include "cds.h"
-#include "error.h"
+#include "records/ap_ds_bs_pn/testing/agents_body.h"
+#include "accounting_files/cds.h"
+#include "fb/error.h"
 
 using gen::testing::AgentsBody;
 using gen::testing::Columns;

@@ -1,10 +1,10 @@
-#include "simap_row.h"
+#include "records/ap_ds_bs_pn/simap_row.h"
 
 #include <stdexcept>
 
-#include "error.h"
-#include "held_inserts.h"
-#include "run_context.h"
+#include "fb/error.h"
+#include "sim_rows/held_inserts.h"
+#include "run/run_context.h"
 
 namespace gen {
 

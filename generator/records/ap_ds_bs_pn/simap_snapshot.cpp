@@ -1,6 +1,6 @@
-#include "simap_snapshot.h"
+#include "records/ap_ds_bs_pn/simap_snapshot.h"
 
-#include "statement.h"
+#include "fb/statement.h"
 
 namespace gen {
 

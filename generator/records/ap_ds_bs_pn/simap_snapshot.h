@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "simap_row.h"
+#include "records/ap_ds_bs_pn/simap_row.h"
 
 namespace db {
 class Statement;

@@ -1,15 +1,15 @@
-#include "termination.h"
+#include "records/ap_ds_bs_pn/termination.h"
 
 #include <algorithm>
 #include <exception>
 #include <optional>
 #include <variant>
 
-#include "error.h"
-#include "held_inserts.h"
-#include "routines.h"
-#include "run_context.h"
-#include "text.h"
+#include "fb/error.h"
+#include "sim_rows/held_inserts.h"
+#include "run/routines.h"
+#include "run/run_context.h"
+#include "text/text.h"
 
 namespace gen {
 

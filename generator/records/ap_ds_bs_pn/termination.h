@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "agent_values.h"
-#include "datetime.h"
-#include "registration_set.h"
-#include "run_context.h"
+#include "records/ap_ds_bs_pn/agent_values.h"
+#include "fb/datetime.h"
+#include "run/registration_set.h"
+#include "run/run_context.h"
 
 namespace gen {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "agents_body.h"
-#include "error.h"
+#include "records/ap_ds_bs_pn/testing/agents_body.h"
+#include "fb/error.h"
 
 using gen::testing::AgentsBody;
 using gen::testing::Columns;

@@ -1,7 +1,7 @@
-#include "generate_payroll_totals.h"
+#include "records/fp/generate_payroll_totals.h"
 
-#include "payroll_totals_steps.h"
-#include "run_context.h"
+#include "records/fp/payroll_totals_steps.h"
+#include "run/run_context.h"
 
 namespace gen {
 

@@ -1,12 +1,12 @@
-#include "payroll_totals_steps.h"
+#include "records/fp/payroll_totals_steps.h"
 
 #include <cmath>
 #include <cstdint>
 #include <exception>
 
-#include "error.h"
-#include "run_context.h"
-#include "statement.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
 
 namespace gen::totals {
 

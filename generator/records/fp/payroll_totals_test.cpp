@@ -1,13 +1,13 @@
-#include "generate_payroll_totals.h"
+#include "records/fp/generate_payroll_totals.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "payroll_totals_steps.h"
-#include "run_context.h"
-#include "statement.h"
-#include "test_body.h"
+#include "records/fp/payroll_totals_steps.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::testing::BodyDatabase;
 using gen::testing::FixtureRow;

@@ -1,4 +1,4 @@
-#include "event_usage.h"
+#include "records/ir/event_usage.h"
 
 #include <cctype>
 #include <exception>
@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
-#include "run_context.h"
-#include "statement.h"
-#include "text.h"
+#include "fb/error.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -1,17 +1,17 @@
-#include "generate_items.h"
+#include "records/ir/generate_items.h"
 
 #include <optional>
 
-#include "error.h"
-#include "event_usage.h"
-#include "held_inserts.h"
-#include "item_kind.h"
-#include "item_number.h"
-#include "column_value.h"
-#include "routines.h"
-#include "run_context.h"
-#include "statement.h"
-#include "text.h"
+#include "fb/error.h"
+#include "records/ir/event_usage.h"
+#include "sim_rows/held_inserts.h"
+#include "records/ir/item_kind.h"
+#include "sim/item_number.h"
+#include "fb/column_value.h"
+#include "run/routines.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "text/text.h"
 
 namespace gen {
 

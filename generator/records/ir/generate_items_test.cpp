@@ -1,14 +1,14 @@
-#include "generate_items.h"
+#include "records/ir/generate_items.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "error.h"
-#include "event_usage.h"
-#include "run_context.h"
-#include "statement.h"
-#include "test_body.h"
+#include "fb/error.h"
+#include "records/ir/event_usage.h"
+#include "run/run_context.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::testing::BodyDatabase;
 using gen::testing::FixtureRow;

@@ -1,6 +1,6 @@
-#include "item_kind.h"
+#include "records/ir/item_kind.h"
 
-#include "text.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -1,4 +1,4 @@
-#include "item_kind.h"
+#include "records/ir/item_kind.h"
 
 #include <gtest/gtest.h>
 

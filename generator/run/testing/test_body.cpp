@@ -1,6 +1,6 @@
-#include "test_body.h"
+#include "run/testing/test_body.h"
 
-#include "statement.h"
+#include "fb/statement.h"
 
 namespace gen::testing {
 

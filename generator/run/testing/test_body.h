@@ -11,12 +11,12 @@
 #include <variant>
 #include <vector>
 
-#include "arguments.h"
-#include "body_schema.h"
-#include "connection.h"
-#include "datetime.h"
-#include "test_database.h"
-#include "user_interface.h"
+#include "run/arguments.h"
+#include "body_schema/body_schema.h"
+#include "fb/connection.h"
+#include "fb/datetime.h"
+#include "fb/testing/test_database.h"
+#include "run/user_interface.h"
 
 namespace gen::testing {
 

@@ -1,6 +1,6 @@
-#include "main_window.h"
+#include "ui/window/main_window.h"
 
-#include "after_run_check.h"
+#include "check/after_run_check.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -15,8 +15,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "startup.h"
-#include "text.h"
+#include "run/startup.h"
+#include "text/text.h"
 
 namespace gen {
 

@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "generation_run.h"
-#include "run_context.h"
-#include "user_interface.h"
+#include "run/generation_run.h"
+#include "run/run_context.h"
+#include "run/user_interface.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,6 +1,6 @@
 // The generator's window under the offscreen platform: what it shows, and the
 // button and gauges through a run.
-#include "main_window.h"
+#include "ui/window/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 #include <filesystem>
 
-#include "statement.h"
-#include "test_body.h"
+#include "fb/statement.h"
+#include "run/testing/test_body.h"
 
 using gen::testing::insertRow;
 using gen::testing::BodyDatabase;

@@ -1,10 +1,10 @@
-#include "database_rows.h"
+#include "support/database_rows.h"
 
 #include <algorithm>
 
-#include "statement.h"
-#include "test_database.h"
-#include "text.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
+#include "text/text.h"
 
 namespace reliability {
 

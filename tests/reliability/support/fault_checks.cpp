@@ -1,12 +1,12 @@
-#include "fault_checks.h"
+#include "support/fault_checks.h"
 
 #include <algorithm>
 #include <regex>
 #include <set>
 
-#include "connection.h"
-#include "statement.h"
-#include "test_database.h"
+#include "fb/connection.h"
+#include "fb/statement.h"
+#include "fb/testing/test_database.h"
 
 namespace reliability {
 

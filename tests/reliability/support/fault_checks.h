@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "database_rows.h"
+#include "support/database_rows.h"
 
 namespace reliability {
 

@@ -1,4 +1,4 @@
-#include "firebird_tools.h"
+#include "support/firebird_tools.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,8 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "child_process.h"
-#include "programs.h"
+#include "support/child_process.h"
+#include "support/programs.h"
 
 namespace reliability {
 

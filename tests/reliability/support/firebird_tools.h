@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "test_database.h"
+#include "fb/testing/test_database.h"
 
 namespace reliability {
 

@@ -1,4 +1,4 @@
-#include "programs.h"
+#include "support/programs.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,7 +1,7 @@
-#include "sample_fixture.h"
+#include "support/sample_fixture.h"
 
-#include "population.h"
-#include "programs.h"
+#include "sample_body/population.h"
+#include "support/programs.h"
 
 namespace reliability {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "connection.h"
-#include "sample_body.h"
-#include "test_database.h"
+#include "support/child_process.h"
+#include "fb/connection.h"
+#include "sample_body/sample_body.h"
+#include "fb/testing/test_database.h"
 
 namespace reliability {
 

@@ -1,4 +1,4 @@
-#include "small_filesystem.h"
+#include "support/small_filesystem.h"
 
 #include <sys/mount.h>
 

@@ -1,10 +1,10 @@
-#include "payroll_body.h"
+#include "records/af_cr/testing/payroll_body.h"
 
-#include "cds.h"
-#include "generate_payroll_items.h"
-#include "generation_run.h"
-#include "startup.h"
-#include "statement.h"
+#include "accounting_files/cds.h"
+#include "records/af_cr/generate_payroll_items.h"
+#include "run/generation_run.h"
+#include "run/startup.h"
+#include "fb/statement.h"
 
 namespace gen::testing {
 

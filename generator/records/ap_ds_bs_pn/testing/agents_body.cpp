@@ -1,11 +1,11 @@
-#include "agents_body.h"
+#include "records/ap_ds_bs_pn/testing/agents_body.h"
 
-#include "cds.h"
-#include "generate_agents.h"
-#include "generation_run.h"
-#include "held_inserts.h"
-#include "startup.h"
-#include "statement.h"
+#include "accounting_files/cds.h"
+#include "records/ap_ds_bs_pn/generate_agents.h"
+#include "run/generation_run.h"
+#include "sim_rows/held_inserts.h"
+#include "run/startup.h"
+#include "fb/statement.h"
 
 namespace gen::testing {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "run_context.h"
-#include "test_body.h"
+#include "run/run_context.h"
+#include "run/testing/test_body.h"
 
 namespace gen::testing {
 
