@@ -391,6 +391,25 @@ bool Connection::columnExists(std::string_view table, std::string_view column) {
   return st.openFirst() && !text::isBlank(st.asText(0));
 }
 
+const std::vector<std::vector<std::string>>& Connection::uniqueKeys(std::string_view table) {
+  auto known = state_->uniqueKeys.find(table);
+  if (known != state_->uniqueKeys.end()) return known->second;
+  Statement st(*this,
+               "select i.RDB$INDEX_NAME, s.RDB$FIELD_NAME from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
+               "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = :TNAME and i.RDB$UNIQUE_FLAG = 1 "
+               "and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 order by i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION");
+  st.setText("TNAME", table);
+  std::vector<std::vector<std::string>> keys;
+  std::string index;
+  for (st.open(); st.next();) {
+    const std::string name = text::trim(st.asText(0));
+    if (keys.empty() || name != index) keys.emplace_back();
+    index = name;
+    keys.back().push_back(text::trim(st.asText(1)));
+  }
+  return state_->uniqueKeys.emplace(std::string(table), std::move(keys)).first->second;
+}
+
 void Connection::setBeforeUse(std::function<void(const std::vector<std::string>& words)> hook) {
   state_->beforeUseHook = std::move(hook);
 }

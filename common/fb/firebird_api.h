@@ -5,6 +5,7 @@
 #include <firebird/Interface.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -63,6 +64,7 @@ struct ConnectionState {
   bool pendingUnknown = false;          // a write whose table is not known
   std::shared_ptr<VisibilityGroup> group;
   LockWaitHandler lockWait;  // empty: wait for as long as the lock is held
+  std::map<std::string, std::vector<std::vector<std::string>>, std::less<>> uniqueKeys;  // by table, read once
 };
 
 struct VisibilityGroup {

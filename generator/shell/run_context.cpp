@@ -75,10 +75,11 @@ void RunContext::connect() {
 
 db::LockWaitHandler RunContext::lockWaitHandler() {
   return [this](std::string_view table, int waited) {
-    if (waited == 0 || waited > kLockWaitLimitSeconds) {
+    if (waited == 0) {  // the wait ended, however it ended
       ui_.showStatus("");
-      return waited == 0;
+      return true;
     }
+    if (waited >= kLockWaitLimitSeconds) return false;  // the layer then says the wait ended
     const std::string row = table.empty() ? "um registro" : "um registro de " + std::string(table);
     ui_.showStatus("Aguardando " + row + " bloqueado por outra conexão há " + std::to_string(waited) +
                    " s (a geração para depois de " + std::to_string(kLockWaitLimitSeconds) + " s)");

@@ -154,7 +154,9 @@ class RunContext {
  private:
   db::Connection& connectionOrReconnect(std::unique_ptr<db::Connection>& slot);
   db::ConnectParams params() const;
-  // Says on the front end that a write waits for a locked row; gives up after the limit.
+  // Says on the front end that a write waits for a locked row and for how long (the
+  // layer's seconds, read on a monotonic clock from the start of the wait); gives up
+  // once kLockWaitLimitSeconds have passed; clears the status line when the wait ends.
   db::LockWaitHandler lockWaitHandler();
 
   Arguments args_;
