@@ -173,10 +173,11 @@ ITransaction* ConnectionState::transaction() {
   if (!tra) {
     // A wait for a lock ends after a period, so that the statement can say it is
     // waiting and try again (Statement::execute). The run lock does not wait at all.
-    const unsigned char waiting[] = {isc_tpb_version3,    isc_tpb_write, isc_tpb_read_committed,
-                                     isc_tpb_rec_version, isc_tpb_wait,  isc_tpb_lock_timeout,
+    const unsigned char access = readOnly ? isc_tpb_read : isc_tpb_write;
+    const unsigned char waiting[] = {isc_tpb_version3,    access,       isc_tpb_read_committed,
+                                     isc_tpb_rec_version, isc_tpb_wait, isc_tpb_lock_timeout,
                                      1,                   kLockWaitPeriodSeconds};
-    const unsigned char noWait[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+    const unsigned char noWait[] = {isc_tpb_version3, access, isc_tpb_read_committed, isc_tpb_rec_version,
                                     isc_tpb_nowait};
     const unsigned char* tpb = waitOnLocks ? waiting : noWait;
     const unsigned tpbLength = waitOnLocks ? sizeof waiting : sizeof noWait;
@@ -228,8 +229,8 @@ void ConnectionState::rollback() {
 }
 
 void ConnectionState::executeStructureChange(IStatement& statement, IMessageMetadata* inMeta, void* in) {
-  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                      isc_tpb_rec_version, isc_tpb_wait};
+  const unsigned char tpb[] = {isc_tpb_version3, static_cast<unsigned char>(readOnly ? isc_tpb_read : isc_tpb_write),
+                               isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
   ITransaction* own = nullptr;
   try {
     own = attachment->startTransaction(&status.wrapper, sizeof tpb, tpb);
@@ -314,6 +315,7 @@ std::shared_ptr<detail::ConnectionState> open(const ConnectParams& params, bool 
   state->database = params.database;
   state->dialect = params.dialect;
   state->waitOnLocks = params.waitOnLocks;
+  state->readOnly = params.readOnly;
   IXpbBuilder* dpb = nullptr;
   ThrowStatusWrapper& st = state->status.wrapper;
   try {

@@ -34,6 +34,9 @@ struct ConnectParams {
   // false: a row locked by another transaction is refused at once (lock conflict)
   // instead of waited for.
   bool waitOnLocks = true;
+  // true: every transaction of the connection is read-only, so the database refuses any
+  // write (a mode that only reads cannot leave a trace in the body by mistake).
+  bool readOnly = false;
 
   // Reads "Name=Value" lines (names without regard to case): Database, user_name,
   // password, sqldialect, and lc_ctype/charset; other lines are ignored. A missing

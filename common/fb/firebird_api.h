@@ -60,6 +60,7 @@ struct ConnectionState {
   std::string database;
   int dialect = 1;
   bool waitOnLocks = true;
+  bool readOnly = false;
   std::set<std::string> pendingTables;  // written since the last commit
   bool pendingUnknown = false;          // a write whose table is not known
   std::shared_ptr<VisibilityGroup> group;

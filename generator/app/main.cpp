@@ -52,6 +52,7 @@ int runHeadless(const gen::CommandLine& cl) {
 int runExport(const gen::CommandLine& cl) {
   gen::HeadlessUi ui;
   gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
+  ctx.readOnly = true;  // the export only reads: the body is left as it was found
   if (!gen::startUp(ctx, gen::StartUpFailure::Stop)) return 1;
   std::string folder = cl.exportFolder;
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';

@@ -58,7 +58,12 @@ void RunContext::connect() {
   payroll_.reset();
   lock_.reset();
   db::ConnectParams p = params();
-  lock_.emplace(RunLock::take(p, args_.databasePath()));
+  if (readOnly) {
+    p.readOnly = true;
+    if (auto lock = RunLock::takeWhereItExists(p, args_.databasePath())) lock_.emplace(std::move(*lock));
+  } else {
+    lock_.emplace(RunLock::take(p, args_.databasePath()));
+  }
   // One attachment and one transaction under both: every read sees every earlier
   // write, and nothing of the run is durable before commitAll().
   payroll_ = std::make_unique<db::Connection>(db::Connection::attach(p));

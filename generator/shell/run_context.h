@@ -86,7 +86,9 @@ class RunContext {
 
   // Takes the body's run lock (run_lock.h) and connects both connections to the
   // body's database. Throws BodyBusy while another run holds the body, db::Error with
-  // the database's message otherwise; a connection that failed is left closed.
+  // the database's message otherwise; a connection that failed is left closed. With
+  // readOnly the lock is taken only where it exists (RunLock::takeWhereItExists) and
+  // both connections only read: the database refuses any write.
   void connect();
   bool payrollConnected() const { return payroll_ != nullptr; }
 
@@ -140,6 +142,10 @@ class RunContext {
   // The operator asked to replace the competence's stored rows (--replace-month):
   // replaced without a question.
   bool replaceMonth = false;
+
+  // A mode that only reads the body (--check, --export): set before the start-up. The
+  // body is left as it was found: no table, row or lock is created, nothing committed.
+  bool readOnly = false;
 
   Lookups lookups;
   Gauge gaugeAP, gaugeIR, gaugeAFCR, gaugeFP;
