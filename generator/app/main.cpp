@@ -19,11 +19,13 @@
 
 namespace {
 
+// The drive folders the environment names; with neither ZANTRO_DRIVES nor HOME set, a
+// map that has none, so that a path with a drive letter is refused saying so.
 paths::DriveMap driveMap() {
   try {
     return paths::DriveMap::fromEnvironment();
   } catch (const std::exception&) {
-    return paths::DriveMap("/nonexistent-drives");
+    return paths::DriveMap::unset();
   }
 }
 
