@@ -173,10 +173,11 @@ ITransaction* ConnectionState::transaction() {
   if (!tra) {
     // A wait for a lock ends after a period, so that the statement can say it is
     // waiting and try again (Statement::execute). The run lock does not wait at all.
-    const unsigned char waiting[] = {isc_tpb_version3,    isc_tpb_write, isc_tpb_read_committed,
-                                     isc_tpb_rec_version, isc_tpb_wait,  isc_tpb_lock_timeout,
+    const unsigned char access = readOnly ? isc_tpb_read : isc_tpb_write;
+    const unsigned char waiting[] = {isc_tpb_version3,    access,       isc_tpb_read_committed,
+                                     isc_tpb_rec_version, isc_tpb_wait, isc_tpb_lock_timeout,
                                      1,                   kLockWaitPeriodSeconds};
-    const unsigned char noWait[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+    const unsigned char noWait[] = {isc_tpb_version3, access, isc_tpb_read_committed, isc_tpb_rec_version,
                                     isc_tpb_nowait};
     const unsigned char* tpb = waitOnLocks ? waiting : noWait;
     const unsigned tpbLength = waitOnLocks ? sizeof waiting : sizeof noWait;
@@ -228,8 +229,8 @@ void ConnectionState::rollback() {
 }
 
 void ConnectionState::executeStructureChange(IStatement& statement, IMessageMetadata* inMeta, void* in) {
-  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                      isc_tpb_rec_version, isc_tpb_wait};
+  const unsigned char tpb[] = {isc_tpb_version3, static_cast<unsigned char>(readOnly ? isc_tpb_read : isc_tpb_write),
+                               isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
   ITransaction* own = nullptr;
   try {
     own = attachment->startTransaction(&status.wrapper, sizeof tpb, tpb);
@@ -314,6 +315,7 @@ std::shared_ptr<detail::ConnectionState> open(const ConnectParams& params, bool 
   state->database = params.database;
   state->dialect = params.dialect;
   state->waitOnLocks = params.waitOnLocks;
+  state->readOnly = params.readOnly;
   IXpbBuilder* dpb = nullptr;
   ThrowStatusWrapper& st = state->status.wrapper;
   try {
@@ -389,6 +391,25 @@ bool Connection::columnExists(std::string_view table, std::string_view column) {
   st.setText("TNAME", table);
   st.setText("FNAME", column);
   return st.openFirst() && !text::isBlank(st.asText(0));
+}
+
+const std::vector<std::vector<std::string>>& Connection::uniqueKeys(std::string_view table) {
+  auto known = state_->uniqueKeys.find(table);
+  if (known != state_->uniqueKeys.end()) return known->second;
+  Statement st(*this,
+               "select i.RDB$INDEX_NAME, s.RDB$FIELD_NAME from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
+               "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = :TNAME and i.RDB$UNIQUE_FLAG = 1 "
+               "and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 order by i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION");
+  st.setText("TNAME", table);
+  std::vector<std::vector<std::string>> keys;
+  std::string index;
+  for (st.open(); st.next();) {
+    const std::string name = text::trim(st.asText(0));
+    if (keys.empty() || name != index) keys.emplace_back();
+    index = name;
+    keys.back().push_back(text::trim(st.asText(1)));
+  }
+  return state_->uniqueKeys.emplace(std::string(table), std::move(keys)).first->second;
 }
 
 void Connection::setBeforeUse(std::function<void(const std::vector<std::string>& words)> hook) {

@@ -34,6 +34,9 @@ struct ConnectParams {
   // false: a row locked by another transaction is refused at once (lock conflict)
   // instead of waited for.
   bool waitOnLocks = true;
+  // true: every transaction of the connection is read-only, so the database refuses any
+  // write (a mode that only reads cannot leave a trace in the body by mistake).
+  bool readOnly = false;
 
   // Reads "Name=Value" lines (names without regard to case): Database, user_name,
   // password, sqldialect, and lc_ctype/charset; other lines are ignored. A missing
@@ -46,10 +49,13 @@ struct ConnectParams {
 std::string defaultPassword();
 
 // Told while a write waits for a row that another connection holds: the table the
-// statement writes and the seconds waited so far (a multiple of kLockWaitPeriodSeconds).
-// Returns true to go on waiting, false to give up: the statement then fails with the
-// database's lock time-out (a MachineFailure). Told once more with 0 seconds when a
-// wait ended with the statement done.
+// statement writes and the whole seconds waited so far (at least 1), measured on a
+// monotonic clock from the start of the first attempt that met the held row. Told
+// after each kLockWaitPeriodSeconds of waiting; returns true to go on waiting, false to
+// give up: the statement then fails with the database's lock time-out (a
+// MachineFailure). Told once more with 0 seconds when the wait ended, however it ended
+// (the statement done, the wait given up, or another failure on a retry), so that a
+// front end can clear what it said; the answer to that call is ignored.
 using LockWaitHandler = std::function<bool(std::string_view table, int waitedSeconds)>;
 
 // How long a statement waits for a lock before the handler is told again.
@@ -87,6 +93,10 @@ class Connection {
   // created without quotes); the blanks that pad the catalogue do not count.
   bool tableExists(std::string_view table);
   bool columnExists(std::string_view table, std::string_view column);
+  // The columns of each active unique index of table (primary key, unique constraints,
+  // unique indexes), in index order; indexes on expressions are left out. Read once per
+  // connection and table: keys do not change while a program runs.
+  const std::vector<std::vector<std::string>>& uniqueKeys(std::string_view table);
 
   // A hook run before each statement of this connection executes or opens, with the
   // statement's words (upper case, a superset of the tables it names): lets an owner

@@ -5,6 +5,7 @@
 #include <firebird/Interface.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -59,10 +60,12 @@ struct ConnectionState {
   std::string database;
   int dialect = 1;
   bool waitOnLocks = true;
+  bool readOnly = false;
   std::set<std::string> pendingTables;  // written since the last commit
   bool pendingUnknown = false;          // a write whose table is not known
   std::shared_ptr<VisibilityGroup> group;
   LockWaitHandler lockWait;  // empty: wait for as long as the lock is held
+  std::map<std::string, std::vector<std::vector<std::string>>, std::less<>> uniqueKeys;  // by table, read once
 };
 
 struct VisibilityGroup {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "fb/firebird_api.h"
@@ -69,6 +70,11 @@ struct StatementState {
   // without asking the database (a round trip through a server).
   bool oneRowInsert = false;
   IStatement* statement = nullptr;
+  // After a key refusal: the read that asks whether the key is visible (see
+  // Statement::refusedKeyIsHeldElsewhere), and per its parameter the position of the
+  // insert's value it takes.
+  std::unique_ptr<Statement> keyProbe;
+  std::vector<unsigned> keyProbePositions;
 
   // Look-ups compare as quoted text would: a text longer than the column it is
   // compared with matches nothing instead of raising "string right truncation". A
@@ -477,15 +483,12 @@ std::vector<BoundParameter> Statement::boundParameters() const {
 
 namespace {
 
-// True for the failures of a write that waited for a row another connection holds:
-// the wait's period ended, or the other connection changed the row meanwhile. The
-// statement was undone on its own: it may simply run again. A key that another
-// connection has written and not yet committed is reported, once the period is over,
-// as a repeated key: told apart from a key already filed (refused at once) by the
-// time it took.
-bool isLockWait(const Error& e, std::chrono::steady_clock::duration took) {
-  if (e.has(isc_lock_timeout) || e.has(isc_update_conflict) || e.has(isc_deadlock)) return true;
-  return e.isKeyViolation() && took >= std::chrono::seconds(1);
+// True when the status vector itself says that the write met a row another
+// transaction holds: the wait's period ended, the row is locked, or the other
+// transaction changed the row meanwhile. The statement was undone on its own: it may
+// simply run again.
+bool statusSaysHeld(const Error& e) {
+  return e.has(isc_lock_timeout) || e.has(isc_lock_conflict) || e.has(isc_update_conflict) || e.has(isc_deadlock);
 }
 
 // The table a waiting write is for, to name in the waiting status ("" when unknown).
@@ -495,20 +498,93 @@ std::string_view waitedTable(const detail::StatementState& s) {
 
 }  // namespace
 
+// A key that another transaction holds uncommitted is refused, once the wait's period
+// is over, with exactly the status of a key already filed. Measured on Firebird 3,
+// embedded and through a server, for a wait transaction with a lock time-out: a held
+// key gives 335544665 (isc_unique_key_violation) or 335544349 (isc_no_dup), then
+// 335545072 (the key's value), the same codes as a committed key, with no lock code;
+// the same insert in a no-wait transaction gives them too. So the database is asked
+// instead: the statement's own transaction sees every committed row and its own rows.
+// When no row with this row's values in any unique key of the table is visible to it,
+// the key that refused the row is another transaction's uncommitted write: a wait.
+// When one is visible the row can never be stored: a repeated key. An insert whose key
+// columns are not all parameters cannot be asked about: its refusal is a repeated key.
+bool Statement::refusedKeyIsHeldElsewhere() {
+  auto& s = *state_;
+  if (s.type != isc_info_sql_stmt_insert || s.writtenTables.size() != 1) return false;
+  Connection connection(s.conn);
+  // The look-ups of this question are the layer's own: no owner's hook runs for them.
+  const bool hooked = s.conn->inBeforeUse;
+  s.conn->inBeforeUse = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{s.conn->inBeforeUse, hooked};
+  try {
+    if (!s.keyProbe) {
+      const std::vector<std::vector<std::string>>& keys = connection.uniqueKeys(s.writtenTables.front());
+      const std::vector<std::string> columns = sql::writtenColumns(s.sql);
+      std::string where;
+      s.keyProbePositions.clear();
+      for (const std::vector<std::string>& key : keys) {
+        std::string conditions;
+        for (const std::string& column : key) {
+          const auto at = std::find(columns.begin(), columns.end(), column);
+          if (at == columns.end()) return false;  // a key column the statement does not take as a parameter
+          const auto pos = static_cast<unsigned>(at - columns.begin());
+          conditions += (conditions.empty() ? "" : " AND ") + column + " IS NOT DISTINCT FROM :K" +
+                        std::to_string(s.keyProbePositions.size());
+          s.keyProbePositions.push_back(pos);
+        }
+        where += (where.empty() ? "(" : " OR (") + conditions + ")";
+      }
+      if (where.empty()) return false;
+      s.keyProbe = std::make_unique<Statement>(connection, "SELECT FIRST 1 1 FROM " + s.writtenTables.front() + " WHERE " + where);
+    }
+    for (std::size_t k = 0; k < s.keyProbePositions.size(); ++k)
+      s.keyProbe->state_->param("K" + std::to_string(k)) = s.params[s.paramOfPosition[s.keyProbePositions[k]]];
+    const bool visible = s.keyProbe->openFirst();
+    s.keyProbe->close();
+    return !visible;
+  } catch (const MachineFailure&) {
+    throw;
+  } catch (const Error&) {
+    return false;  // the question could not be asked: the refusal stands as it reads
+  }
+}
+
 long Statement::execute() {
-  int waited = 0;
+  using Clock = std::chrono::steady_clock;
+  const LockWaitHandler& handler = state_->conn->lockWait;
+  std::optional<Clock::time_point> waitingSince;  // the start of the first attempt that met a held row
+  // Whatever ends a wait, the handler hears that it ended.
+  const auto endWait = [&] {
+    if (waitingSince && handler) handler(waitedTable(*state_), 0);
+  };
   for (;;) {
-    const auto started = std::chrono::steady_clock::now();
+    const Clock::time_point started = Clock::now();
     try {
       const long affected = executeOnce();
-      if (waited > 0 && state_->conn->lockWait) state_->conn->lockWait(waitedTable(*state_), 0);
+      endWait();
       return affected;
     } catch (const Error& e) {
-      const auto& handler = state_->conn->lockWait;
-      // A connection that does not wait on locks (the run lock) is refused at once.
-      if (!state_->conn->waitOnLocks || !isLockWait(e, std::chrono::steady_clock::now() - started)) throw;
-      waited += kLockWaitPeriodSeconds;
-      if (handler && !handler(waitedTable(*state_), waited)) {
+      bool held = false;
+      try {
+        // A connection that does not wait on locks (the run lock) is refused at once.
+        held = state_->conn->waitOnLocks && (statusSaysHeld(e) || (e.isKeyViolation() && refusedKeyIsHeldElsewhere()));
+      } catch (...) {
+        endWait();
+        throw;
+      }
+      if (!held) {
+        endWait();
+        throw;
+      }
+      if (!waitingSince) waitingSince = started;
+      const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - *waitingSince).count();
+      if (handler && !handler(waitedTable(*state_), static_cast<int>(std::max<decltype(waited)>(waited, 1)))) {
+        endWait();
         if (e.isMachineFailure()) throw;
         // A key held uncommitted for the whole wait is no repeated key: the wait failed.
         std::vector<long> codes = e.codes();

@@ -68,6 +68,8 @@ class Statement {
   // Runs a statement that returns no rows; returns the number of rows it changed. A
   // write that waits for a row another connection holds tells the connection's
   // LockWaitHandler every kLockWaitPeriodSeconds and goes on waiting while it agrees.
+  // The wait is told from the database's answers only (its status, and for a key
+  // refusal whether a row with the key is visible), never from the time a refusal took.
   long execute();
 
   // Opens the cursor (closing an open one first); next() moves to the next row and
@@ -105,6 +107,10 @@ class Statement {
 
  private:
   long executeOnce();
+  // After a key refusal of this insert: true when no row holding any unique key of the
+  // table with this row's values is visible to the statement's transaction, so that the
+  // refusing key is another transaction's uncommitted write.
+  bool refusedKeyIsHeldElsewhere();
   std::unique_ptr<detail::StatementState> state_;
 };
 

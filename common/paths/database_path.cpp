@@ -85,6 +85,10 @@ void checkDriveFolders(const DriveMap& drives, std::string_view windowsPath, cha
   const fs::path root = drive.parent_path();
   const std::string what = "não é possível abrir o banco de dados " + std::string(windowsPath) + ": ";
   const std::string letterText{static_cast<char>(std::toupper(static_cast<unsigned char>(letter))), ':'};
+  if (!drives.isSet())
+    throw PathError(std::string(windowsPath),
+                    what + "nenhuma pasta das unidades foi definida: defina ZANTRO_DRIVES (a pasta das unidades) ou "
+                           "HOME (a pasta é então $HOME/.zantro/drives) no ambiente do programa");
   std::error_code ec;
   const fs::file_status rootStatus = fs::status(root, ec);
   if (!fs::exists(rootStatus))

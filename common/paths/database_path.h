@@ -48,7 +48,8 @@ std::string mapLocalDatabasePath(const DriveMap& drives, std::string_view databa
 // folder whose name has no ':' (as <root>/c: -> drive_c); a real path that still
 // contains ':' is refused with a PathError saying so. A missing folder of drive
 // folders (ZANTRO_DRIVES), one that is a file, or a missing drive folder is a
-// PathError naming the folder and what to do. On Windows the path comes back as written:
+// PathError naming the folder and what to do; a map with no folder set
+// (DriveMap::unset) is a PathError saying that ZANTRO_DRIVES or HOME must be set. On Windows the path comes back as written:
 // its drive letters are the system's own.
 std::string databaseFileOnThisMachine(const DriveMap& drives, std::string_view windowsPath);
 

@@ -121,22 +121,27 @@ TEST(DatabasePath, DriveFoldersThatAreNotThereAreNamed) {
   tree.file("drives-file", "not a folder");
   tree.folder("drives/d:");
   const struct {
-    std::filesystem::path root;
+    paths::DriveMap drives;
     const char* found;
   } cases[] = {
-      {tree.root() / "no-drives", "não existe; crie-a com a unidade C:"},
-      {tree.root() / "drives-file", "não é uma pasta; aponte ZANTRO_DRIVES"},
-      {tree.root() / "drives", "a unidade C: não está mapeada"},
+      {paths::DriveMap(tree.root() / "no-drives"), "não existe; crie-a com a unidade C:"},
+      {paths::DriveMap(tree.root() / "drives-file"), "não é uma pasta; aponte ZANTRO_DRIVES"},
+      {paths::DriveMap(tree.root() / "drives"), "a unidade C: não está mapeada"},
+      // Neither ZANTRO_DRIVES nor HOME set: no folder to name, the settings instead.
+      {paths::DriveMap::unset(), "nenhuma pasta das unidades foi definida: defina ZANTRO_DRIVES (a pasta das unidades) ou HOME"},
   };
   for (const auto& c : cases) {
     try {
-      paths::mapLocalDatabasePath(paths::DriveMap(c.root), "C:\\ZANTRO\\X.FDB");
-      ADD_FAILURE() << c.root << ": accepted";
+      paths::mapLocalDatabasePath(c.drives, "C:\\ZANTRO\\X.FDB");
+      ADD_FAILURE() << c.drives.root() << ": accepted";
     } catch (const paths::PathError& e) {
       const std::string message = e.what();
       EXPECT_NE(message.find(c.found), std::string::npos) << message;
       EXPECT_NE(message.find("C:\\ZANTRO\\X.FDB"), std::string::npos) << message;
       EXPECT_EQ(message.find("contains ':'"), std::string::npos) << message;
+      if (!c.drives.isSet()) {
+        EXPECT_EQ(message.find(c.drives.root().string()), std::string::npos) << message;
+      }
     }
   }
 }

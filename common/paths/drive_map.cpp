@@ -135,6 +135,12 @@ std::optional<std::string> windowsFormThroughLinks(const fs::path& root, const f
 
 DriveMap::DriveMap(fs::path root) : root_(std::move(root)) {}
 
+DriveMap DriveMap::unset() {
+  DriveMap map("/nonexistent-drives");  // a root no folder is made in
+  map.set_ = false;
+  return map;
+}
+
 DriveMap DriveMap::fromEnvironment() {
 #ifdef _WIN32
   return DriveMap(fs::path{});

@@ -19,6 +19,14 @@ class DriveMap {
   // Throws PathError when neither variable is set.
   static DriveMap fromEnvironment();
 
+  // The map of a program whose environment names no drive folders (neither variable
+  // set): no drive folder exists in it, so no drive path finds a file, and a database
+  // path with a drive letter is refused saying that ZANTRO_DRIVES or HOME must be set
+  // (databaseFileOnThisMachine), instead of naming a folder nobody chose.
+  static DriveMap unset();
+  // False for the map of unset().
+  bool isSet() const noexcept { return set_; }
+
   const std::filesystem::path& root() const noexcept { return root_; }
 
   // The folder that stands for drive letter (either case): <root>/x:.
@@ -57,6 +65,7 @@ class DriveMap {
 
  private:
   std::filesystem::path root_;
+  bool set_ = true;
 };
 
 }  // namespace paths

@@ -52,6 +52,7 @@ int runCheckCommand(const CommandLine& cl, paths::DriveMap drives) {
   }
   HeadlessUi ui;
   RunContext ctx(Arguments(cl.arguments), ui, std::move(drives));
+  ctx.readOnly = true;  // the check only reads: the body is left as it was found
   startUp(ctx);
   check::CheckResult result;
   try {

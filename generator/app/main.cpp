@@ -19,11 +19,13 @@
 
 namespace {
 
+// The drive folders the environment names; with neither ZANTRO_DRIVES nor HOME set, a
+// map that has none, so that a path with a drive letter is refused saying so.
 paths::DriveMap driveMap() {
   try {
     return paths::DriveMap::fromEnvironment();
   } catch (const std::exception&) {
-    return paths::DriveMap("/nonexistent-drives");
+    return paths::DriveMap::unset();
   }
 }
 
@@ -59,6 +61,7 @@ int runHeadless(const gen::CommandLine& cl) {
 int runExport(const gen::CommandLine& cl) {
   gen::HeadlessUi ui;
   gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
+  ctx.readOnly = true;  // the export only reads: the body is left as it was found
   if (!gen::startUp(ctx, gen::StartUpFailure::Stop)) return 1;
   std::string folder = cl.exportFolder;
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';

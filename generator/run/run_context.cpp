@@ -58,7 +58,12 @@ void RunContext::connect() {
   payroll_.reset();
   lock_.reset();
   db::ConnectParams p = params();
-  lock_.emplace(RunLock::take(p, args_.databasePath()));
+  if (readOnly) {
+    p.readOnly = true;
+    if (auto lock = RunLock::takeWhereItExists(p, args_.databasePath())) lock_.emplace(std::move(*lock));
+  } else {
+    lock_.emplace(RunLock::take(p, args_.databasePath()));
+  }
   // One attachment and one transaction under both: every read sees every earlier
   // write, and nothing of the run is durable before commitAll().
   payroll_ = std::make_unique<db::Connection>(db::Connection::attach(p));
@@ -76,10 +81,11 @@ void RunContext::connect() {
 
 db::LockWaitHandler RunContext::lockWaitHandler() {
   return [this](std::string_view table, int waited) {
-    if (waited == 0 || waited > kLockWaitLimitSeconds) {
+    if (waited == 0) {  // the wait ended, however it ended
       ui_.showStatus("");
-      return waited == 0;
+      return true;
     }
+    if (waited >= kLockWaitLimitSeconds) return false;  // the layer then says the wait ended
     const std::string row = table.empty() ? "um registro" : "um registro de " + std::string(table);
     ui_.showStatus("Aguardando " + row + " bloqueado por outra conexão há " + std::to_string(waited) +
                    " s (a geração para depois de " + std::to_string(kLockWaitLimitSeconds) + " s)");

@@ -98,7 +98,9 @@ class RunContext {
 
   // Takes the body's run lock (run_lock.h) and connects both connections to the
   // body's database. Throws BodyBusy while another run holds the body, db::Error with
-  // the database's message otherwise; a connection that failed is left closed.
+  // the database's message otherwise; a connection that failed is left closed. With
+  // readOnly the lock is taken only where it exists (RunLock::takeWhereItExists) and
+  // both connections only read: the database refuses any write.
   void connect();
   bool payrollConnected() const { return payroll_ != nullptr; }
 
@@ -155,6 +157,10 @@ class RunContext {
   // window asks; a run without a window stops unless an option chose beforehand.
   StoredMonthPolicy storedMonthPolicy = StoredMonthPolicy::Ask;
 
+  // A mode that only reads the body (--check, --export): set before the start-up. The
+  // body is left as it was found: no table, row or lock is created, nothing committed.
+  bool readOnly = false;
+
   Lookups lookups;
   Gauge gaugeAP, gaugeIR, gaugeAFCR, gaugeFP;
   RunReport report;
@@ -168,7 +174,9 @@ class RunContext {
  private:
   db::Connection& connectionOrReconnect(std::unique_ptr<db::Connection>& slot);
   db::ConnectParams params() const;
-  // Says on the front end that a write waits for a locked row; gives up after the limit.
+  // Says on the front end that a write waits for a locked row and for how long (the
+  // layer's seconds, read on a monotonic clock from the start of the wait); gives up
+  // once kLockWaitLimitSeconds have passed; clears the status line when the wait ends.
   db::LockWaitHandler lockWaitHandler();
 
   Arguments args_;

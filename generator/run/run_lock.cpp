@@ -48,20 +48,48 @@ std::string bodyBusyMessage(const std::string& shownName) {
          " está em uso por outra geração do S.I.M. Aguarde o fim dela e inicie esta geração novamente.";
 }
 
-RunLock RunLock::take(const db::ConnectParams& params, const std::string& shownName) {
+namespace {
+
+// Runs take on an attachment of its own that never waits on a lock, and turns the
+// refusals of a body held by another run into BodyBusy.
+template <typename Take>
+auto withLockAttachment(const db::ConnectParams& params, const std::string& shownName, Take take) {
   db::ConnectParams p = params;
   p.waitOnLocks = false;
+  p.readOnly = false;  // the lock is an update, never committed
   try {
-    db::Connection c = db::Connection::attach(p);
-    ensureLockRow(c);
-    c.execute(std::string("UPDATE ") + kRunLockTable + " SET INICIO = CURRENT_TIMESTAMP WHERE ID = 1");
-    return RunLock(std::move(c));
+    return take(db::Connection::attach(p));
   } catch (const db::Error& e) {
     if (heldByAnother(e)) throw BodyBusy(bodyBusyMessage(shownName), e.codes());
     if (fileHeldByAnotherEngine(e))
       throw BodyBusy(bodyBusyMessage(shownName) + " (" + e.what() + ")", e.codes());
     throw;
   }
+}
+
+void lockRow(db::Connection& c) {
+  c.execute(std::string("UPDATE ") + kRunLockTable + " SET INICIO = CURRENT_TIMESTAMP WHERE ID = 1");
+}
+
+}  // namespace
+
+RunLock RunLock::take(const db::ConnectParams& params, const std::string& shownName) {
+  return withLockAttachment(params, shownName, [](db::Connection c) {
+    ensureLockRow(c);
+    lockRow(c);
+    return RunLock(std::move(c));
+  });
+}
+
+std::optional<RunLock> RunLock::takeWhereItExists(const db::ConnectParams& params, const std::string& shownName) {
+  return withLockAttachment(params, shownName, [](db::Connection c) -> std::optional<RunLock> {
+    if (!c.tableExists(kRunLockTable)) return std::nullopt;
+    db::Statement row(c, std::string("SELECT COUNT(*) FROM ") + kRunLockTable + " WHERE ID = 1");
+    if (!row.openFirst() || row.asInteger(0) == 0) return std::nullopt;
+    row.close();
+    lockRow(c);
+    return RunLock(std::move(c));
+  });
 }
 
 }  // namespace gen

@@ -9,6 +9,7 @@
 // the same words.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "fb/connection.h"
@@ -32,6 +33,11 @@ class RunLock {
   // failure (wrong password, missing file...). shownName is the database as the
   // operator gave it, for the message.
   static RunLock take(const db::ConnectParams& params, const std::string& shownName);
+  // The same for a mode that only reads the body (the check, the export): the lock is
+  // taken only where its table and row already exist, so that a body never generated
+  // gets no table, no row and no lock. Nothing is committed either way. Empty when there
+  // is no lock to take.
+  static std::optional<RunLock> takeWhereItExists(const db::ConnectParams& params, const std::string& shownName);
 
   RunLock(RunLock&&) noexcept = default;
   RunLock& operator=(RunLock&&) noexcept = default;

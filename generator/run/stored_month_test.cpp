@@ -212,6 +212,30 @@ TEST(RunTransaction, WritesBecomeDurableOnlyAtTheEndOrAtAStop) {
   }
 }
 
+// A mode that only reads takes the lock only where a run made its table and row: on a
+// body never run it creates nothing; on one run before it is refused while a run holds
+// the body, and holds the body against a run itself.
+TEST(RunLock, AReadingModeTakesTheLockOnlyWhereItExists) {
+  for (db::testing::Engine engine : db::testing::availableEngines()) {
+    SCOPED_TRACE(db::testing::engineName(engine));
+    db::testing::TempFolder folder;
+    const db::ConnectParams params = db::testing::paramsFor(engine, folder.path() / "body.fdb");
+    db::Connection::create(params).commit();
+    EXPECT_FALSE(gen::RunLock::takeWhereItExists(params, "x").has_value());
+    {
+      db::Connection look = db::Connection::attach(params);
+      EXPECT_FALSE(look.tableExists(gen::kRunLockTable)) << "the reading mode created the lock table";
+    }
+    {
+      gen::RunLock run = gen::RunLock::take(params, "x");  // a run: the table and its row
+      EXPECT_THROW(gen::RunLock::takeWhereItExists(params, "x"), gen::BodyBusy);
+    }
+    std::optional<gen::RunLock> reading = gen::RunLock::takeWhereItExists(params, "x");
+    EXPECT_TRUE(reading.has_value());
+    EXPECT_THROW(gen::RunLock::take(params, "x"), gen::BodyBusy);
+  }
+}
+
 TEST(RunLock, ASecondRunOnTheSameBodyIsRefusedUntilTheFirstEnds) {
   for (db::testing::Engine engine : db::testing::availableEngines()) {
     SCOPED_TRACE(db::testing::engineName(engine));

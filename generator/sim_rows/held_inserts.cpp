@@ -349,6 +349,33 @@ HeldInserts::Shape& HeldInserts::shapeOf(const HeldInsert& insert) {
   shape.insertNames = std::move(p.names);
   for (const std::string& name : shape.insertNames)
     if (std::find(shape.names.begin(), shape.names.end(), name) == shape.names.end()) shape.names.push_back(name);
+  // Whether a row with one of the table's unique keys of this row is visible to the
+  // run's transaction (committed, or the run's own): asked after a key refusal, as the
+  // database layer asks it (db::Statement::execute), since a key another transaction
+  // holds uncommitted is refused with the very codes of a repeated one. Empty when a
+  // key column is no parameter of the insert: its refusals then stay repeated keys.
+  const std::vector<std::string> columns = db::sql::writtenColumns(insert.sql);
+  std::string visible;
+  std::vector<std::string> visibleNames;
+  for (const std::vector<std::string>& key : ctx_.sim().uniqueKeys(insert.table)) {
+    std::string conditions;
+    for (const std::string& column : key) {
+      const auto at = std::find(columns.begin(), columns.end(), column);
+      if (at == columns.end()) {
+        visible.clear();
+        visibleNames.clear();
+        break;
+      }
+      conditions += (conditions.empty() ? "" : " AND ") + column + " IS NOT DISTINCT FROM ?";
+      visibleNames.push_back(shape.insertNames[static_cast<std::size_t>(at - columns.begin())]);
+    }
+    if (conditions.empty()) break;
+    visible += (visible.empty() ? "(" : " OR (") + conditions + ")";
+  }
+  if (!visible.empty()) {
+    shape.visiblePositional = "EXISTS (SELECT 1 FROM " + insert.table + " WHERE " + visible + ")";
+    shape.visibleNames = std::move(visibleNames);
+  }
   if (insert.summing) {
     db::sql::Positional k = db::sql::toPositional(insert.summing->keyConditions);
     shape.keyPositional = std::move(k.text);
@@ -396,11 +423,6 @@ enum TypeCode : char { kText = 'T', kDouble = 'D', kInteger = 'I' };
 // The database's codes of a refusal by a primary or unique key.
 const std::string kKeyCodes = std::to_string(isc_unique_key_violation) + ", " + std::to_string(isc_no_dup);
 
-// A key refusal that came after the insert waited this long is a row another connection
-// held uncommitted, not a repeated key: the row goes again on its own, whose insert
-// waits for the row, says so, and stops the run when the wait fails (as db::Statement
-// tells a lock wait from a key refusal).
-constexpr int kLockWaitMilliseconds = 1000;
 
 }  // namespace
 
@@ -553,11 +575,13 @@ std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t 
     }
     // One handler: a block runs every WHEN that matches an error in turn, so a WHEN ANY
     // beside the key's handler would end the block after every key refusal.
-    body += "  STARTED = CAST('NOW' AS TIMESTAMP);\n  BEGIN\n    " +
-            withNames(shape.insertPositional, shape.insertNames, blockName) +
-            ";\n    OUTCOME = OUTCOME || 'W';\n    WHEN ANY DO\n      IF (GDSCODE IN (" + kKeyCodes +
-            ") AND DATEDIFF(MILLISECOND FROM STARTED TO CAST('NOW' AS TIMESTAMP)) < " +
-            std::to_string(kLockWaitMilliseconds) + ") THEN\n";
+    // A key refusal whose key no visible row holds is another transaction's uncommitted
+    // row: it ends the block, and the row goes on its own, whose insert waits for it.
+    const std::string visible =
+        shape.visiblePositional.empty() ? "" : " AND " + withNames(shape.visiblePositional, shape.visibleNames, blockName);
+    body += "  BEGIN\n    " + withNames(shape.insertPositional, shape.insertNames, blockName) +
+            ";\n    OUTCOME = OUTCOME || 'W';\n    WHEN ANY DO\n      IF (GDSCODE IN (" + kKeyCodes + ")" + visible +
+            ") THEN\n";
     if (insert.summing) {
       const SummingRule& rule = *insert.summing;
       body += "      BEGIN\n        IF (:" + blockName("SUM_") + " = 1) THEN\n        BEGIN\n          UPDATE " +
@@ -572,7 +596,7 @@ std::string HeldInserts::blockText(const std::vector<Queued>& rows, std::size_t 
     body += "      ELSE\n      BEGIN\n        SUSPEND;\n        EXIT;\n      END\n  END\n";
   }
   return "EXECUTE BLOCK (\n" + inputs + ")\nRETURNS (OUTCOME VARCHAR(" + std::to_string(count) +
-         "))\nAS\n  DECLARE STARTED TIMESTAMP;\nBEGIN\n  OUTCOME = '';\n" + body + "  SUSPEND;\nEND";
+         "))\nAS\nBEGIN\n  OUTCOME = '';\n" + body + "  SUSPEND;\nEND";
 }
 
 void HeldInserts::sendOne(const Queued& q) {

@@ -14,7 +14,10 @@
 //    the summing rule does); or refused for another reason with the database's own
 //    message, in the report's list at the row's place.
 //  - A batch goes as one EXECUTE BLOCK whose per-row handlers tell a key refusal from
-//    any other. A row refused for another reason stops the block there: that row goes
+//    any other. A key refusal is a repeated key when a row with one of the table's
+//    unique keys of the row is visible to the run (committed, or the run's own); one
+//    that no visible row explains is another connection's uncommitted row, and ends the
+//    block like any other refusal. A row refused for another reason stops the block there: that row goes
 //    again on its own to get the database's exact message; the rows after it stay held
 //    and fill the next block with the rows held next (at a flush they go at once).
 //    A batch the database refuses as a whole goes row by row; one it will not prepare
@@ -211,8 +214,8 @@ class HeldInserts {
     std::vector<std::string> names;
     std::vector<std::size_t> longest;
     std::vector<bool> sameSoFar;  // the same in every row of every block so far: sent once per block
-    std::string insertPositional, keyPositional;
-    std::vector<std::string> insertNames, keyNames;    // one per position
+    std::string insertPositional, keyPositional, visiblePositional;
+    std::vector<std::string> insertNames, keyNames, visibleNames;  // one per position
     std::vector<std::vector<std::string>> blockNames;  // by row: "R<row>_" + name
   };
   Shape& shapeOf(const HeldInsert& insert);

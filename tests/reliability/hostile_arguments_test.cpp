@@ -238,6 +238,19 @@ TEST_F(HostileArguments, DatabasePathsThatLeadNowhere) {
   EXPECT_EQ(allRows(body_->database()), *before_);
 }
 
+// With neither ZANTRO_DRIVES nor HOME set, a database named by a drive letter is refused
+// saying which setting is missing, not naming a folder nobody chose.
+TEST_F(HostileArguments, ADrivePathWithNoDriveFoldersSetNamesTheSettings) {
+  ChildCommand command = body_->tovrane({"--headless"}, {{9, "C:\\ZANTRO\\RVQ\\X.FDB"}});
+  command.environment["ZANTRO_DRIVES"] = std::nullopt;
+  command.environment["HOME"] = std::nullopt;
+  const ChildResult r = runChild(command);
+  ASSERT_TRUE(r.exited()) << r.describe();
+  EXPECT_EQ(r.exitStatus, 1) << r.describe();
+  EXPECT_TRUE(saidWithFragment(r, "defina ZANTRO_DRIVES (a pasta das unidades) ou HOME")) << r.describe();
+  EXPECT_EQ(r.err.find("/nonexistent"), std::string::npos) << r.describe();
+}
+
 // A report asked for that cannot be written fails the run, whatever the run did.
 TEST_F(HostileArguments, AReportThatCannotBeWrittenFailsTheRun) {
   SampleFixture copy(SampleFixture::CopyOf{*body_});
