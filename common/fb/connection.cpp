@@ -375,22 +375,6 @@ void Connection::commit() { state_->commit(); }
 void Connection::onLockWait(LockWaitHandler handler) { state_->lockWait = std::move(handler); }
 void Connection::rollback() { state_->rollback(); }
 
-bool Connection::tableExists(std::string_view table) {
-  Statement st(*this,
-               "select first 1 RDB$RELATION_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :NAME");
-  st.setText("NAME", table);
-  return st.openFirst() && !text::isBlank(st.asText(0));
-}
-
-bool Connection::columnExists(std::string_view table, std::string_view column) {
-  Statement st(*this,
-               "select first 1 RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :TNAME "
-               "and RDB$FIELD_NAME = :FNAME");
-  st.setText("TNAME", table);
-  st.setText("FNAME", column);
-  return st.openFirst() && !text::isBlank(st.asText(0));
-}
-
 void Connection::setBeforeUse(std::function<void(const std::vector<std::string>& words)> hook) {
   state_->beforeUseHook = std::move(hook);
 }

@@ -83,11 +83,6 @@ class Connection {
   // Undoes the writes since the last commit.
   void rollback();
 
-  // Catalogue lookups; names as the catalogue stores them (upper case for names
-  // created without quotes); the blanks that pad the catalogue do not count.
-  bool tableExists(std::string_view table);
-  bool columnExists(std::string_view table, std::string_view column);
-
   // A hook run before each statement of this connection executes or opens, with the
   // statement's words (upper case, a superset of the tables it names): lets an owner
   // that holds rows back send them before a statement that could see their table.
