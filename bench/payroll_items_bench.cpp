@@ -18,7 +18,6 @@
 #include "records/ir/generate_items.h"
 #include "records/af_cr/generate_payroll_items.h"
 #include "run/generation_run.h"
-#include "run/routines.h"
 #include "run/run_context.h"
 #include "sample_body/sample_body.h"
 #include "run/startup.h"

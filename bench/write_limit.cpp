@@ -26,6 +26,7 @@
 
 #include "body_schema/body_schema.h"
 #include "bench/command_options.h"
+#include "fb/catalogue.h"
 #include "fb/connection.h"
 #include "fb/error.h"
 #include "bench/sim_rows.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
       db::Connection source = db::Connection::attach(paramsFor(options.source));
       sourceSettings = settingsOf(source);
       for (const schema::Table& t : schema::simTables(layout.sim))
-        if (source.tableExists(t.name)) tables.push_back(bench::readTable(source, t.name));
+        if (db::tableExists(source, t.name)) tables.push_back(bench::readTable(source, t.name));
       source.commit();
     }
 

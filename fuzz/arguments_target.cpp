@@ -12,7 +12,8 @@
 #include "app/command_line.h"
 #include "fb/error.h"
 #include "fuzz/fuzz_check.h"
-#include "run/routines.h"
+#include "run/code_text.h"
+#include "run/month_dates.h"
 #include "run/run_context.h"
 
 namespace {

@@ -15,7 +15,6 @@ class CopyAnimation : public QWidget {
   void start();
   // Stops and hides it.
   void stop();
-  bool isRunning() const { return timer_.isActive(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "updater/copy_animation.h"
-#include "updater/utf8_text.h"
+#include "text/text.h"
 
 namespace updater {
 
@@ -222,7 +222,7 @@ void MainWindow::syncHiddenLists() {
   QString waiting;
   for (const std::string& file : updater_->waitingFiles()) waiting += qs(file) + '\n';
   memoWaiting_->setPlainText(waiting);
-  memoConfig_->setPlainText(qs(asUtf8(updater_->networkConfig())));
+  memoConfig_->setPlainText(qs(text::forDisplay(updater_->networkConfig())));
 }
 
 void MainWindow::showMessage(std::string_view text, std::string_view caption, Icon icon) {

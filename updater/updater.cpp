@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "updater/database_location.h"
+#include "fb/catalogue.h"
 #include "fb/error.h"
 #include "updater/update_error.h"
 #include "updater/network_config.h"
@@ -14,7 +15,6 @@
 #include "updater/safe_copy.h"
 #include "fb/statement.h"
 #include "text/text.h"
-#include "updater/utf8_text.h"
 #include "updater/version_text.h"
 
 namespace updater {
@@ -69,7 +69,7 @@ bool Updater::create() {
   if (!connectDatabase()) return false;
   try {
     installedVersion_ = readInstalledVersion();
-    view_.setInstalledVersion(asUtf8(installedVersion_));
+    view_.setInstalledVersion(text::forDisplay(installedVersion_));
   } catch (const db::Error& e) {
     addLog(std::string("TB_VERSOES: ") + e.what());  // the version check reports a missing table
   }
@@ -98,7 +98,7 @@ bool Updater::connectDatabase() {
     connection_ = db::Connection::attach(params);
   } catch (const std::exception& e) {
     addLog(e.what());
-    showStandardMessage("Erro ao conectar o banco de dados, " + asUtf8(serverNameLine_), Icon::None);
+    showStandardMessage("Erro ao conectar o banco de dados, " + text::forDisplay(serverNameLine_), Icon::None);
     return false;
   }
   return true;
@@ -139,7 +139,7 @@ bool Updater::findNetworkDatabase() {
   } catch (const paths::PathError& e) {
     return refuse(std::string("o arquivo não pode ser lido (") + e.what() + ")");
   } catch (const NetworkConfigError& e) {
-    return refuse(asUtf8(e.what()));
+    return refuse(text::forDisplay(e.what()));
   }
   serverFolder_ = serverFolderFor(hoot);
   return true;
@@ -154,11 +154,7 @@ std::string Updater::readInstalledVersion() {
 bool Updater::hasTable(std::string_view name) {
   if (!connection_) return false;
   try {
-    db::Statement query(*connection_,
-                        "select RDB$RELATION_NAME, RDB$FIELD_NAME from RDB$RELATION_FIELDS \n"
-                        " where RDB$RELATION_NAME = :NOME ");
-    query.setText("NOME", name);
-    return query.openFirst() && !text::trim(query.asText("RDB$RELATION_NAME")).empty();
+    return db::tableExists(*connection_, name);
   } catch (const db::Error&) {
     return false;
   }
@@ -176,10 +172,10 @@ void Updater::loadUpdates() {
   view_.clearLog();
   const std::vector<std::string> names = files_.listFiles(folders_.releaseFolder, "*.VER");
   waitingVersion_ = names.empty() ? std::string() : versionOfFile(names.front());
-  view_.setWaitingVersion(asUtf8(waitingVersion_));
+  view_.setWaitingVersion(text::forDisplay(waitingVersion_));
   for (const std::string& name : names) {
     waitingFiles_.push_back(folders_.releaseFolder + name);
-    addLog("Será atualizado para versão " + asUtf8(versionOfFile(name)));
+    addLog("Será atualizado para versão " + text::forDisplay(versionOfFile(name)));
   }
   if (files_.isFile(folders_.releaseMarker)) {
     releaseMode_ = true;
@@ -227,7 +223,7 @@ RunResult Updater::update() {
   } else {
     deleteFilesIn(folders_.releaseFolder, "*.EXE");
     installedVersion_ = waitingVersion_;
-    view_.setInstalledVersion(asUtf8(installedVersion_));
+    view_.setInstalledVersion(text::forDisplay(installedVersion_));
     view_.setStatus(kCompleted);
     if (recordRelease()) {
       deleteQuietly(folders_.releaseMarker);
@@ -266,8 +262,8 @@ void Updater::carryOutVersionFile(const std::string& path) {
 }
 
 void Updater::carryOut(const VersionLine& line) {
-  const std::string source = folders_.baseFolder + asUtf8(line.source);
-  const std::string destination = folders_.baseFolder + asUtf8(line.destination);
+  const std::string source = folders_.baseFolder + text::forDisplay(line.source);
+  const std::string destination = folders_.baseFolder + text::forDisplay(line.destination);
   for (const std::string* column : {&line.source, &line.destination}) {
     if (auto why = whyOutsideBase(*column)) return copyFailed(source, destination, *why);
   }

@@ -3,7 +3,7 @@
 #include "fb/error.h"
 #include "updater/update_error.h"
 #include "fb/statement.h"
-#include "updater/utf8_text.h"
+#include "text/text.h"
 
 namespace updater {
 
@@ -26,7 +26,7 @@ VersionRank rankOf(std::string_view versionText) {
     try {
       rank.number = static_cast<long>(db::parseInteger(digits));
     } catch (const db::ConversionError&) {
-      throw UpdateError("'" + asUtf8(digits) + "' não é um valor inteiro válido");
+      throw UpdateError("'" + text::forDisplay(digits) + "' não é um valor inteiro válido");
     }
   }
   if (reduced.size() >= 5) {

@@ -3,8 +3,6 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
-#include <optional>
-#include <random>
 #include <utility>
 #include <stdexcept>
 #include <system_error>
@@ -13,13 +11,9 @@
 #include "accounting_files/cds_binary_format.h"
 #include "accounting_files/cds_error.h"
 #include "accounting_files/cds_unicode.h"
+#include "paths/path_error.h"
+#include "paths/replacing_file.h"
 
-#ifdef _WIN32
-#include <fstream>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace cds {
 
@@ -155,48 +149,6 @@ void writeValue(ImageWriter& out, const FieldDef& f, const Value& v, const std::
   }
 }
 
-#ifndef _WIN32
-// A file descriptor closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-#endif
-
-// Removes the temporary file unless the rename happened.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::filesystem::path path) : path_(std::move(path)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!kept_) {
-      std::error_code ignored;
-      std::filesystem::remove(path_, ignored);
-    }
-  }
-  const std::filesystem::path& path() const { return path_; }
-  void keep() { kept_ = true; }
-
- private:
-  std::filesystem::path path_;
-  bool kept_ = false;
-};
-
-[[noreturn]] void fileFailure(const std::filesystem::path& path, const std::string& action, int error) {
-  throw FileError(path.string() + ": " + action + ": " + std::generic_category().message(error));
-}
-
 }  // namespace
 
 std::string writeBytes(const Dataset& dataset) {
@@ -239,46 +191,13 @@ std::string writeBytes(const Dataset& dataset) {
 
 void writeFile(const std::filesystem::path& path, const Dataset& dataset) {
   const std::string image = writeBytes(dataset);
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::random_device random;
-  std::optional<TemporaryFile> temporary;
-#ifdef _WIN32
-  temporary.emplace(folder / ("." + path.filename().string() + ".tmp" + std::to_string(random())));
-  {
-    std::ofstream file(temporary->path(), std::ios::binary | std::ios::trunc);
-    if (!file) fileFailure(path, "cannot create a temporary file in " + folder.string(), errno);
-    file.write(image.data(), static_cast<std::streamsize>(image.size()));
-    file.flush();
-    if (!file) fileFailure(path, "cannot write", errno);
+  try {
+    gen::sim_export::ReplacingFile file(path, path.string());
+    file.write(image);
+    file.commit();
+  } catch (const paths::PathError& e) {
+    throw FileError(e.what());
   }
-#else
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    std::filesystem::path candidate = folder / ("." + path.filename().string() + ".tmp" + std::to_string(random()));
-    fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0)
-      temporary.emplace(std::move(candidate));
-    else if (errno != EEXIST)
-      fileFailure(path, "cannot create a temporary file in " + folder.string(), errno);
-  }
-  if (fd < 0) fileFailure(path, "cannot create a temporary file in " + folder.string(), EEXIST);
-  Descriptor file(fd);
-  std::size_t written = 0;
-  while (written < image.size()) {
-    const ::ssize_t n = ::write(file.get(), image.data() + written, image.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fileFailure(path, "cannot write", errno);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(file.get()) != 0) fileFailure(path, "cannot sync", errno);
-  if (::close(file.release()) != 0) fileFailure(path, "cannot close", errno);
-#endif
-  std::error_code error;
-  std::filesystem::rename(temporary->path(), path, error);
-  if (error) throw FileError(path.string() + ": cannot replace: " + error.message());
-  temporary->keep();
 }
 
 }  // namespace cds

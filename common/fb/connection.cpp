@@ -11,6 +11,7 @@
 
 #include <ibase.h>
 
+#include "fb/catalogue.h"
 #include "fb/client_library.h"
 #include "fb/firebird_api.h"
 #include "fb/statement.h"
@@ -377,38 +378,12 @@ void Connection::commit() { state_->commit(); }
 void Connection::onLockWait(LockWaitHandler handler) { state_->lockWait = std::move(handler); }
 void Connection::rollback() { state_->rollback(); }
 
-bool Connection::tableExists(std::string_view table) {
-  Statement st(*this,
-               "select first 1 RDB$RELATION_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :NAME");
-  st.setText("NAME", table);
-  return st.openFirst() && !text::isBlank(st.asText(0));
-}
-
-bool Connection::columnExists(std::string_view table, std::string_view column) {
-  Statement st(*this,
-               "select first 1 RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :TNAME "
-               "and RDB$FIELD_NAME = :FNAME");
-  st.setText("TNAME", table);
-  st.setText("FNAME", column);
-  return st.openFirst() && !text::isBlank(st.asText(0));
-}
-
 const std::vector<std::vector<std::string>>& Connection::uniqueKeys(std::string_view table) {
   auto known = state_->uniqueKeys.find(table);
   if (known != state_->uniqueKeys.end()) return known->second;
-  Statement st(*this,
-               "select i.RDB$INDEX_NAME, s.RDB$FIELD_NAME from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
-               "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = :TNAME and i.RDB$UNIQUE_FLAG = 1 "
-               "and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 order by i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION");
-  st.setText("TNAME", table);
   std::vector<std::vector<std::string>> keys;
-  std::string index;
-  for (st.open(); st.next();) {
-    const std::string name = text::trim(st.asText(0));
-    if (keys.empty() || name != index) keys.emplace_back();
-    index = name;
-    keys.back().push_back(text::trim(st.asText(1)));
-  }
+  for (const UniqueKey& key : readUniqueKeys(*this, table))
+    if (key.active && !key.columns.empty()) keys.push_back(key.columns);
   return state_->uniqueKeys.emplace(std::string(table), std::move(keys)).first->second;
 }
 

@@ -89,13 +89,10 @@ class Connection {
   // Undoes the writes since the last commit.
   void rollback();
 
-  // Catalogue lookups; names as the catalogue stores them (upper case for names
-  // created without quotes); the blanks that pad the catalogue do not count.
-  bool tableExists(std::string_view table);
-  bool columnExists(std::string_view table, std::string_view column);
   // The columns of each active unique index of table (primary key, unique constraints,
-  // unique indexes), in index order; indexes on expressions are left out. Read once per
-  // connection and table: keys do not change while a program runs.
+  // unique indexes), in index order, as the catalogue reader gives them; indexes on
+  // expressions are left out. Read once per connection and table: keys do not change
+  // while a program runs.
   const std::vector<std::vector<std::string>>& uniqueKeys(std::string_view table);
 
   // A hook run before each statement of this connection executes or opens, with the

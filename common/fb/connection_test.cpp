@@ -2,6 +2,7 @@
 // running for the tests) through the server.
 #include <gtest/gtest.h>
 
+#include "fb/catalogue.h"
 #include "fb/connection.h"
 #include "fb/error.h"
 #include "fb/statement.h"
@@ -291,16 +292,16 @@ TEST_P(DatabaseTest, ColumnAddedOnOneConnectionIsUsableOnTheOther) {
   Connection sim = attach();
   Connection::shareVisibility(payroll, sim);
   sim.execute("insert into T (ID) values (1)");
-  EXPECT_FALSE(payroll.columnExists("T", "SETOR"));
+  EXPECT_FALSE(db::columnExists(payroll, "T", "SETOR"));
   payroll.execute("ALTER TABLE T ADD SETOR VARCHAR(3)");
-  EXPECT_TRUE(payroll.columnExists("T", "SETOR"));
-  EXPECT_TRUE(sim.columnExists("T", "SETOR"));
+  EXPECT_TRUE(db::columnExists(payroll, "T", "SETOR"));
+  EXPECT_TRUE(db::columnExists(sim, "T", "SETOR"));
   Statement ins(sim, "insert into T (ID, SETOR) values (2, :S)");
   ins.setText("S", "001");
   ins.execute();
   EXPECT_EQ(count(payroll, "T"), 2);
-  EXPECT_TRUE(payroll.tableExists("T"));
-  EXPECT_FALSE(payroll.tableExists("RVQ010AY1"));
+  EXPECT_TRUE(db::tableExists(payroll, "T"));
+  EXPECT_FALSE(db::tableExists(payroll, "RVQ010AY1"));
 }
 
 // A run's two connections as one: each sees the other's writes at once, a column
@@ -318,7 +319,7 @@ TEST_P(DatabaseTest, SharedHandlesCommitNothingBeforeTheEnd) {
     EXPECT_EQ(upd.execute(), 1L) << "no lock between the two";
 
     payroll.execute("ALTER TABLE T ADD SETOR VARCHAR(3)");
-    EXPECT_TRUE(sim.columnExists("T", "SETOR"));
+    EXPECT_TRUE(db::columnExists(sim, "T", "SETOR"));
     Statement withColumn(sim, "insert into T (ID, SETOR) values (2, :S)");
     withColumn.setText("S", "001");
     withColumn.execute();
@@ -328,7 +329,7 @@ TEST_P(DatabaseTest, SharedHandlesCommitNothingBeforeTheEnd) {
   }  // both handles gone without commit: the rows go, the column stays
   EXPECT_EQ(count(outsider, "T"), 0);
   outsider.commit();
-  EXPECT_TRUE(outsider.columnExists("T", "SETOR"));
+  EXPECT_TRUE(db::columnExists(outsider, "T", "SETOR"));
   {
     Connection payroll = attach();
     Connection sim = payroll.share();

@@ -668,7 +668,6 @@ bool Statement::next() {
 }
 
 void Statement::close() { state_->closeCursor(); }
-bool Statement::isOpen() const { return state_->cursor != nullptr; }
 
 bool Statement::openFirst() {
   open();

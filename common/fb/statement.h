@@ -77,7 +77,6 @@ class Statement {
   void open();
   bool next();
   void close();
-  bool isOpen() const;
 
   // Opens, reads the first row and keeps the cursor there: true when there is one.
   bool openFirst();

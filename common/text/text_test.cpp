@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/month_tags.h"
+
 TEST(Text, TrimRemovesBlanksAndControlsAtBothEndsOnly) {
   EXPECT_EQ(text::trim("\t  a b \r\n\x01"), "a b");
   EXPECT_EQ(text::trim("   "), "");
@@ -49,4 +51,13 @@ TEST(Text, DisplayTextTakesEightBitBytesAsWindows1252) {
   EXPECT_FALSE(text::isValidUtf8("a\xC3"));
   EXPECT_EQ(text::forDisplay("Jo\xC3\xA3o"), "Jo\xC3\xA3o");
   EXPECT_EQ(text::forDisplay("PREFEITURA DE S\xC3O JO\xC3O"), "PREFEITURA DE S\xC3\x83O JO\xC3\x83O");
+}
+
+TEST(Text, MonthLetterOfATag) {
+  struct Case {
+    const char* tag;
+    char letter;  // '\0': no month
+  } cases[] = {{"JAN", 'A'}, {"FEV", 'B'}, {"JUN", 'F'}, {"SET", 'I'}, {"DEZ", 'L'}, {"JAN_", 'A'},
+               {"jan", '\0'}, {"", '\0'},   {"AN_", '\0'}, {"_", '\0'},  {"XYZ", '\0'}, {" JAN", '\0'}};
+  for (const Case& c : cases) EXPECT_EQ(text::monthLetter(c.tag).value_or('\0'), c.letter) << c.tag;
 }

@@ -2,7 +2,8 @@
 
 #include "accounting_files/cds_reader.h"
 #include "fb/error.h"
-#include "run/routines.h"
+#include "run/month_dates.h"
+#include "fb/catalogue.h"
 #include "run/run_context.h"
 #include "run/run_journal.h"
 #include "run/stored_month.h"
@@ -188,13 +189,13 @@ RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
     for (const ExtraType& type : kExtraTypes)
       for (int i = 1; i <= 9; ++i) {
         std::string suffix = extraSuffix(a.monthTag(), type.letter, i);
-        if (tableExists(ctx, "RVQ010" + suffix)) generators.generateItems(ctx, a.compYear(), a.compMonth(), suffix);
+        if (db::tableExists(ctx.payroll(), "RVQ010" + suffix)) generators.generateItems(ctx, a.compYear(), a.compMonth(), suffix);
       }
     generators.generatePayrollItems(ctx, a.compYear(), a.compMonth(), a.monthTag(), "0", a.monthTag());
     for (const ExtraType& type : kExtraTypes)
       for (int i = 1; i <= 9; ++i) {
         std::string suffix = extraSuffix(a.monthTag(), type.letter, i);
-        if (tableExists(ctx, "RVQDXX02" + suffix))
+        if (db::tableExists(ctx.payroll(), "RVQDXX02" + suffix))
           generators.generatePayrollItems(ctx, a.compYear(), a.compMonth(), a.monthTag(), type.kind, suffix);
       }
     cleanUpAdvanceRows(ctx);

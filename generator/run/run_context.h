@@ -139,7 +139,6 @@ class RunContext {
   std::string tipoOrgao;
   std::string keyFileSIM;
   std::string pathDBsFile;
-  std::string codigoItemZantro;
   std::string linha, linha2;
   // The concession keys of the competence already stored, read at the run's first
   // concession and kept up to date with every concession the run stores (only the
@@ -147,7 +146,6 @@ class RunContext {
   // rows that add to it.
   std::shared_ptr<ConcessionKeys> concessionKeys;
   std::optional<MemoryTable> bondQuery;  // all bond types of the month, opened at start-up
-  bool consorcio = false;
 
   // What the start-up found, for the window: database status, client name (8-bit).
   bool databaseOn = false;

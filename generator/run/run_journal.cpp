@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "fb/catalogue.h"
 #include "fb/connection.h"
 #include "fb/error.h"
 #include "fb/statement.h"
@@ -64,7 +65,7 @@ db::DateTime localNow() {
 }
 
 void ensureRunJournal(db::Connection& c) {
-  if (c.tableExists(kRunJournalTable)) return;
+  if (db::tableExists(c, kRunJournalTable)) return;
   try {
     c.execute(std::string("CREATE TABLE ") + kRunJournalTable +
               " (ID INTEGER NOT NULL PRIMARY KEY, AM VARCHAR(6) NOT NULL, INICIO TIMESTAMP, FIM TIMESTAMP,"
@@ -74,7 +75,7 @@ void ensureRunJournal(db::Connection& c) {
   } catch (const db::MachineFailure&) {
     throw;
   } catch (const db::Error&) {
-    if (!c.tableExists(kRunJournalTable)) throw;  // else another run created it meanwhile
+    if (!db::tableExists(c, kRunJournalTable)) throw;  // else another run created it meanwhile
   }
 }
 
@@ -105,7 +106,7 @@ void addJournalEntry(db::Connection& c, JournalEntry e) {
 
 std::vector<JournalEntry> readJournal(db::Connection& c, const std::string& am) {
   std::vector<JournalEntry> entries;
-  if (!c.tableExists(kRunJournalTable)) return entries;
+  if (!db::tableExists(c, kRunJournalTable)) return entries;
   db::Statement st(c, std::string("SELECT ID, AM, INICIO, FIM, RESULTADO, ACAO, MANTIDA, GRAVADAS, SOMADAS, MENSAGEM"
                                   " FROM ") +
                           kRunJournalTable + " WHERE AM = :AM ORDER BY ID");

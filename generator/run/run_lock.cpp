@@ -1,5 +1,6 @@
 #include "run/run_lock.h"
 
+#include "fb/catalogue.h"
 #include "fb/statement.h"
 
 namespace gen {
@@ -26,11 +27,11 @@ bool fileHeldByAnotherEngine(const db::Error& e) {
 }
 
 void ensureLockRow(db::Connection& c) {
-  if (!c.tableExists(kRunLockTable)) {
+  if (!db::tableExists(c, kRunLockTable)) {
     try {
       c.execute(std::string("CREATE TABLE ") + kRunLockTable + " (ID SMALLINT NOT NULL PRIMARY KEY, INICIO TIMESTAMP)");
     } catch (const db::Error&) {
-      if (!c.tableExists(kRunLockTable)) throw;  // else another run created it meanwhile
+      if (!db::tableExists(c, kRunLockTable)) throw;  // else another run created it meanwhile
     }
   }
   db::Statement count(c, std::string("SELECT COUNT(*) FROM ") + kRunLockTable + " WHERE ID = 1");

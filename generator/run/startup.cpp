@@ -44,7 +44,6 @@ bool startUp(RunContext& ctx, StartUpFailure onFailure) {
       db::Statement client(ctx.payroll(), "SELECT DESCRICAO, CONSORCIO FROM RVQ003");
       if (client.openFirst()) {
         ctx.clientName = client.asText("DESCRICAO");
-        ctx.consorcio = client.asText("CONSORCIO") == "T";
       }
     } catch (const std::exception& e) {
       show(e);

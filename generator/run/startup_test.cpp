@@ -23,19 +23,8 @@ TEST(StartUp, ConnectsAndReadsTheClient) {
   EXPECT_EQ(ctx.keyFileSIM, "KEY");
   EXPECT_EQ(ctx.pathDBsFile, body.folder().string() + "/");
   EXPECT_EQ(ctx.clientName, "PREFEITURA DE S\xC3O JO\xC3O");  // bytes as stored
-  EXPECT_TRUE(ctx.consorcio);
   ASSERT_TRUE(ctx.bondQuery.has_value());
   EXPECT_EQ(ctx.bondQuery->rowCount(), 1u);
-}
-
-TEST(StartUp, LowerCaseConsortiumFlagIsNotAConsortium) {
-  BodyDatabase body;
-  insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string("X")}, {"CONSORCIO", std::string("t")}});
-  body.commit();
-  RecordingUi ui;
-  gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
-  gen::startUp(ctx);
-  EXPECT_FALSE(ctx.consorcio);
 }
 
 TEST(StartUp, NoArgumentsShowsTheDriverMessageTwiceAndStaysUsable) {
@@ -132,4 +121,21 @@ TEST(StartUp, AttachingOneConnectionLeavesTheOthersStatementsInUse) {
   EXPECT_EQ(held.asText(0), "B");
   ASSERT_TRUE(held.next());
   EXPECT_EQ(held.asText(0), "C");
+}
+
+TEST(StartUp, AccountingFolderByPathMode) {
+  struct Case {
+    const char *path, *mode, *expected;
+  } cases[] = {
+      {"C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\11590124.FDB", "0", "C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\"},
+      {"server:C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\11590124.FDB", "0", "C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\"},
+      {"C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\11590124.FDB", "1", "L:\\RVQ\\CE1159\\PM01\\2024\\"},
+      {"server:C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\11590124.FDB", "1", "L:\\RVQ\\CE1159\\PM01\\2024\\"},
+      {"file.fdb", "0", ""},
+      {"file.fdb", "1", "L:\\"},
+      {"D:\\BASES\\X.FDB", "0", "D:\\BASES\\"},
+      {"localhost:/srv/bodies/x.fdb", "0", "/srv/bodies/"},
+      {"/srv/bodies/x.fdb", "0", "/srv/bodies/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gen::accountingFolder(c.path, c.mode), c.expected) << c.path << " " << c.mode;
 }

@@ -1,6 +1,7 @@
 #include "run/stored_month.h"
 
 #include "run/run_context.h"
+#include "fb/catalogue.h"
 #include "fb/statement.h"
 #include "text/text.h"
 
@@ -73,7 +74,7 @@ std::vector<std::pair<std::string, long>> replaceStoredMonth(RunContext& ctx) {
     st.setText("AM", am);
     removed.emplace_back(table, st.execute());
   }
-  if (ctx.payroll().tableExists("BENEFICIO")) {
+  if (db::tableExists(ctx.payroll(), "BENEFICIO")) {
     for (const char* side : {"INICIO", "FIM"}) {
       const std::string status = std::string("STATUS_TRIB_") + side, month = std::string("AM_TRIB_") + side;
       db::Statement st(ctx.payroll(), "UPDATE BENEFICIO SET " + status + " = 'G', " + month + " = NULL WHERE " + status +

@@ -8,6 +8,7 @@
 #include "run/run_context.h"
 #include "run/run_journal.h"
 #include "run/run_lock.h"
+#include "fb/catalogue.h"
 #include "fb/statement.h"
 #include "run/testing/test_body.h"
 
@@ -156,7 +157,7 @@ TEST(StoredMonth, TheOperatorsChoiceDecidesWhatHappensToTheStoredRows) {
       EXPECT_EQ(benefitMarks(check), marksBefore);
     }
     // A run that wrote nothing leaves no trace, not even the journal's table.
-    EXPECT_EQ(check.tableExists(gen::kRunJournalTable), c.outcome == gen::RunOutcome::Completed);
+    EXPECT_EQ(db::tableExists(check, gen::kRunJournalTable), c.outcome == gen::RunOutcome::Completed);
   }
 }
 

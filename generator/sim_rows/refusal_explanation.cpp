@@ -10,13 +10,6 @@ namespace gen {
 
 namespace {
 
-// RDB$FIELD_TYPE values of the columns a refusal concerns.
-constexpr int kSmallint = 7;
-constexpr int kInteger = 8;
-constexpr int kBigint = 16;
-constexpr int kChar = 14;
-constexpr int kVarchar = 37;
-
 const char* const kRegenerate = " e gere o mês de novo.";
 
 std::string trimmed(const std::string& s) { return text::trim(s); }
@@ -68,9 +61,9 @@ std::optional<std::string> textTooLong(const TableShape& shape, const std::strin
                                        const std::vector<db::BoundParameter>& parameters) {
   for (const db::BoundParameter& p : parameters) {
     if (p.kind != db::BoundParameter::Kind::Text) continue;
-    const CatalogueColumn* c = p.column.empty() ? nullptr : shape.column(p.column);
+    const db::CatalogueColumn* c = p.column.empty() ? nullptr : shape.column(p.column);
     std::size_t width = 0;
-    if (c && (c->type == kChar || c->type == kVarchar))
+    if (c && (c->type == db::kCharType || c->type == db::kVarcharType))
       width = static_cast<std::size_t>(c->length);
     else if (!c && p.described.kind == db::ColumnKind::Text)
       width = p.described.length;
@@ -86,13 +79,13 @@ std::optional<std::string> textTooLong(const TableShape& shape, const std::strin
 }
 
 // The largest value an exact column's storage holds (SMALLINT, INTEGER, BIGINT scaled).
-double storedLimit(const CatalogueColumn& c) {
-  const double stored = c.type == kSmallint ? 32767.0 : c.type == kInteger ? 2147483647.0 : 9223372036854775807.0;
+double storedLimit(const db::CatalogueColumn& c) {
+  const double stored = c.type == db::kSmallintType ? 32767.0 : c.type == db::kIntegerType ? 2147483647.0 : 9223372036854775807.0;
   return stored * std::pow(10.0, c.scale);
 }
 
 // The largest value its declared digits allow; the storage's limit when none are declared.
-double declaredLimit(const CatalogueColumn& c) {
+double declaredLimit(const db::CatalogueColumn& c) {
   if (c.precision <= 0) return storedLimit(c);
   return std::min(storedLimit(c), std::pow(10.0, c.precision + c.scale) - std::pow(10.0, c.scale));
 }
@@ -107,7 +100,7 @@ std::optional<double> numberOf(const db::BoundParameter& p) {
   }
 }
 
-std::string digitsOf(const CatalogueColumn& c) {
+std::string digitsOf(const db::CatalogueColumn& c) {
   if (c.precision <= 0) return "até " + shownNumber(storedLimit(c));
   std::string s = "até " + std::to_string(c.precision) + " dígitos";
   if (c.scale < 0) s += ", " + std::to_string(-c.scale) + " depois da vírgula";
@@ -118,10 +111,10 @@ std::optional<std::string> numberTooLarge(const TableShape& shape, const std::st
                                           const std::vector<db::BoundParameter>& parameters) {
   // The database refuses what the storage cannot hold: that value first; then one
   // beyond the declared digits.
-  for (double (*limit)(const CatalogueColumn&) : {&storedLimit, &declaredLimit})
+  for (double (*limit)(const db::CatalogueColumn&) : {&storedLimit, &declaredLimit})
     for (const db::BoundParameter& p : parameters) {
-      const CatalogueColumn* c = p.column.empty() ? nullptr : shape.column(p.column);
-      if (!c || (c->type != kSmallint && c->type != kInteger && c->type != kBigint)) continue;
+      const db::CatalogueColumn* c = p.column.empty() ? nullptr : shape.column(p.column);
+      if (!c || (c->type != db::kSmallintType && c->type != db::kIntegerType && c->type != db::kBigintType)) continue;
       const std::optional<double> value = numberOf(p);
       if (!value || std::fabs(*value) <= limit(*c)) continue;
       return table + ", coluna " + c->name + ": o valor " + shownNumber(*value) + " não cabe na coluna, que aceita " +
@@ -134,7 +127,7 @@ std::optional<std::string> numberTooLarge(const TableShape& shape, const std::st
 std::string repeatedKey(const TableShape& shape, const std::string& table,
                         const std::vector<db::BoundParameter>& parameters, const db::Error& error) {
   const std::string name = error.arguments().empty() ? std::string() : trimmed(error.arguments().front());
-  const CatalogueKey* key = name.empty() ? nullptr : shape.key(name);
+  const db::UniqueKey* key = name.empty() ? nullptr : shape.key(name);
   std::string which = name.empty() ? std::string("a chave") : "a chave " + name;
   if (key) {
     std::string values;
@@ -180,14 +173,14 @@ std::optional<std::string> wrongKind(const std::string& table, const std::vector
 
 }  // namespace
 
-const CatalogueColumn* TableShape::column(const std::string& name) const {
-  for (const CatalogueColumn& c : columns)
+const db::CatalogueColumn* TableShape::column(const std::string& name) const {
+  for (const db::CatalogueColumn& c : columns)
     if (c.name == name) return &c;
   return nullptr;
 }
 
-const CatalogueKey* TableShape::key(const std::string& constraintOrIndex) const {
-  for (const CatalogueKey& k : keys)
+const db::UniqueKey* TableShape::key(const std::string& constraintOrIndex) const {
+  for (const db::UniqueKey& k : keys)
     if (k.constraint == constraintOrIndex || k.index == constraintOrIndex) return &k;
   return nullptr;
 }
@@ -196,33 +189,9 @@ const TableShape& TableCatalogue::shape(db::Connection& connection, const std::s
   auto known = tables_.find(table);
   if (known != tables_.end()) return known->second;
   TableShape shape;
-  db::Statement columns(connection,
-                        "SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH, "
-                        "F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
-                        "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T ORDER BY "
-                        "RF.RDB$FIELD_POSITION");
-  columns.setText("T", table);
-  for (columns.open(); columns.next();) {
-    CatalogueColumn c;
-    c.name = trimmed(columns.asText(0));
-    c.type = static_cast<int>(columns.asInteger(1));
-    c.length = static_cast<int>(columns.isNull(2) ? columns.asInteger(3) : columns.asInteger(2));
-    c.precision = static_cast<int>(columns.asInteger(4));
-    c.scale = static_cast<int>(columns.asInteger(5));
-    shape.columns.push_back(std::move(c));
-  }
-  db::Statement keys(connection,
-                     "SELECT I.RDB$INDEX_NAME, RC.RDB$CONSTRAINT_NAME, S.RDB$FIELD_NAME FROM RDB$INDICES I JOIN "
-                     "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME LEFT JOIN RDB$RELATION_CONSTRAINTS "
-                     "RC ON RC.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = :T AND "
-                     "I.RDB$UNIQUE_FLAG = 1 ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION");
-  keys.setText("T", table);
-  for (keys.open(); keys.next();) {
-    const std::string index = trimmed(keys.asText(0));
-    if (shape.keys.empty() || shape.keys.back().index != index)
-      shape.keys.push_back({trimmed(keys.asText(1)), index, {}});
-    shape.keys.back().columns.push_back(trimmed(keys.asText(2)));
-  }
+  shape.columns = db::readColumns(connection, table);
+  shape.keys = db::readUniqueKeys(connection, table);
+  std::erase_if(shape.keys, [](const db::UniqueKey& key) { return key.columns.empty(); });
   return tables_.emplace(table, std::move(shape)).first->second;
 }
 

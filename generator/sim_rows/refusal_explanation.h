@@ -11,33 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "fb/catalogue.h"
 #include "fb/connection.h"
 #include "fb/error.h"
 #include "fb/statement.h"
 
 namespace gen {
 
-// A column as the system tables describe it.
-struct CatalogueColumn {
-  std::string name;
-  int type = 0;       // RDB$FIELD_TYPE: 7 SMALLINT, 8 INTEGER, 16 BIGINT, 14 CHAR, 37 VARCHAR, 27 DOUBLE...
-  int length = 0;     // characters of a text
-  int precision = 0;  // digits of an exact number; 0 when not declared
-  int scale = 0;      // negative: digits after the point
-};
-
-// A primary key, unique constraint or unique index and its columns in order.
-struct CatalogueKey {
-  std::string constraint;  // empty for a unique index without a constraint
-  std::string index;
-  std::vector<std::string> columns;
-};
-
+// A table's columns and its unique keys on columns (primary key, unique constraints
+// and unique indexes; keys on an expression left out).
 struct TableShape {
-  std::vector<CatalogueColumn> columns;
-  std::vector<CatalogueKey> keys;
-  const CatalogueColumn* column(const std::string& name) const;
-  const CatalogueKey* key(const std::string& constraintOrIndex) const;
+  std::vector<db::CatalogueColumn> columns;
+  std::vector<db::UniqueKey> keys;
+  const db::CatalogueColumn* column(const std::string& name) const;
+  const db::UniqueKey* key(const std::string& constraintOrIndex) const;
 };
 
 // The tables' shapes, each read from the system tables on its first refusal and kept

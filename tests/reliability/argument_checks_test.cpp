@@ -7,7 +7,9 @@
 
 #include "app/command_line.h"
 #include "fb/error.h"
-#include "run/routines.h"
+#include "run/code_text.h"
+#include "run/month_dates.h"
+#include "fb/catalogue.h"
 #include "run/run_context.h"
 #include "run/testing/test_body.h"
 #include "text/text.h"
@@ -97,19 +99,19 @@ TEST(ArgumentChecks, CatalogueTestsTakeNamesAsValues) {
   const std::string names[] = {"RVQ010JAN' OR ''='", "RVQ010JAN' --", "RVQ010JAN\"",
                                "' OR 1=1 OR ''='",   "RVQ010JAN'||'", "RVQ010JAN\\"};
   for (const std::string& n : names) {
-    EXPECT_FALSE(gen::tableExists(ctx, n)) << n;
-    EXPECT_FALSE(gen::fieldExists(ctx, "CLASSIITEM", n)) << n;
-    EXPECT_FALSE(gen::fieldExists(ctx, n, "SIMAF")) << n;
+    EXPECT_FALSE(db::tableExists(ctx.payroll(), n)) << n;
+    EXPECT_FALSE(db::columnExists(ctx.payroll(), n, "CLASSIITEM")) << n;
+    EXPECT_FALSE(db::columnExists(ctx.payroll(), "SIMAF", n)) << n;
   }
   // A byte the catalogue's character set does not allow: the database refuses the
   // comparison (an error that stops a run), it never answers true.
   try {
-    EXPECT_FALSE(gen::tableExists(ctx, "RVQ010JAN\xC7"));
+    EXPECT_FALSE(db::tableExists(ctx.payroll(), "RVQ010JAN\xC7"));
   } catch (const db::Error& e) {
     EXPECT_NE(std::string(e.what()).find("Malformed string"), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(gen::tableExists(ctx, "RVQ010JAN"));
-  EXPECT_TRUE(gen::fieldExists(ctx, "CLASSIITEM", "SIMAF"));
+  EXPECT_TRUE(db::tableExists(ctx.payroll(), "RVQ010JAN"));
+  EXPECT_TRUE(db::columnExists(ctx.payroll(), "SIMAF", "CLASSIITEM"));
 }
 
 // Positional values reach the run byte for byte, whatever they hold; options take

@@ -15,6 +15,7 @@
 #include "support/programs.h"
 #include "support/sample_fixture.h"
 #include "text/json_text.h"
+#include "fb/catalogue.h"
 #include "fb/statement.h"
 #include "text/text.h"
 
@@ -93,7 +94,7 @@ std::vector<std::string> plainFiledAgents(const SampleFixture& body) {
 void setValue(db::Connection& c, const std::string& matricula, const ValueCase& v) {
   if (std::string(v.column) == "MATRICULA") {
     for (const std::string& table : userTables(c))
-      if (c.columnExists(table, "MATRICULA")) {
+      if (db::columnExists(c, table, "MATRICULA")) {
         db::Statement st(c, "update " + table + " set MATRICULA = :NEW where MATRICULA = :OLD");
         st.setText("NEW", v.value);
         st.setText("OLD", matricula);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "body_schema/body_schema.h"
+#include "fb/catalogue.h"
 #include "fb/error.h"
 #include "fb/statement.h"
 #include "fb/testing/test_database.h"
@@ -61,8 +62,8 @@ TEST_F(BodySchemaTest, DatabaseIsDialectOneWithCharacterSetNone) {
 
 TEST_F(BodySchemaTest, EveryTableAndColumnOfTheLayoutExists) {
   for (const schema::Table& t : schema::bodyTables(layout_)) {
-    ASSERT_TRUE(connection().tableExists(t.name)) << t.name;
-    for (const schema::Column& c : t.columns) EXPECT_TRUE(connection().columnExists(t.name, c.name)) << t.name << "." << c.name;
+    ASSERT_TRUE(db::tableExists(connection(), t.name)) << t.name;
+    for (const schema::Column& c : t.columns) EXPECT_TRUE(db::columnExists(connection(), t.name, c.name)) << t.name << "." << c.name;
   }
   // Export-only columns and the extra payroll's own copies of the tables the payroll-item
   // generator reads under its suffix.
@@ -71,8 +72,8 @@ TEST_F(BodySchemaTest, EveryTableAndColumnOfTheLayoutExists) {
            {"SIMPN", "NUMCPPSEGURADO"}, {"SIMPN", "NUMESEGURADO"}, {"SIMAF", "MATRICULA"},
            {"SIMAF", "VLR_CP_PATR_RPPS"}, {"RVQ001AY1", "HORTRAB"}, {"RVQ006AZ2", "STATUSORC"},
            {"CFG_VINCAC1", "TPINCIDENCIA"}, {"RVQDXX02AC1", "VALOR35"}, {"RVQ010AY1", "PARTEVENT"}})
-    EXPECT_TRUE(connection().columnExists(table, column)) << table << "." << column;
-  EXPECT_FALSE(connection().tableExists("RVQ005AY1"));  // extra payrolls have no positions table
+    EXPECT_TRUE(db::columnExists(connection(), table, column)) << table << "." << column;
+  EXPECT_FALSE(db::tableExists(connection(), "RVQ005AY1"));  // extra payrolls have no positions table
 }
 
 // The stored types are what the readers assume: CHAR keeps its blanks, DATE is a
@@ -107,9 +108,9 @@ TEST_F(BodySchemaTest, ColumnsStoreValuesAsTheReadersExpect) {
 TEST_F(BodySchemaTest, RunTimeColumnsAreLeftToTheGenerator) {
   for (const char* table : {"SIMAF", "SIMCR"})
     for (const char* column : {"SECRETARIA", "SETOR", "VINCULO"})
-      EXPECT_FALSE(connection().columnExists(table, column)) << table << "." << column;
+      EXPECT_FALSE(db::columnExists(connection(), table, column)) << table << "." << column;
   connection().execute("ALTER TABLE SIMAF ADD SECRETARIA VARCHAR(3)");
-  EXPECT_TRUE(connection().columnExists("SIMAF", "SECRETARIA"));
+  EXPECT_TRUE(db::columnExists(connection(), "SIMAF", "SECRETARIA"));
 }
 
 TEST(BodySchemaOptionTest, RunTimeColumnsCanBeCreatedForTests) {
@@ -120,7 +121,7 @@ TEST(BodySchemaOptionTest, RunTimeColumnsCanBeCreatedForTests) {
   schema::createBody(c, layout);
   for (const char* table : {"SIMAF", "SIMCR"})
     for (const char* column : {"SECRETARIA", "SETOR", "VINCULO"})
-      EXPECT_TRUE(c.columnExists(table, column)) << table << "." << column;
+      EXPECT_TRUE(db::columnExists(c, table, column)) << table << "." << column;
 }
 
 // ---- keys of the SIM tables ------------------------------------------------------
@@ -272,7 +273,7 @@ TEST(SchemaSuffixTest, ABadLayoutCreatesNothing) {
   schema::BodyLayout layout;
   layout.extraSuffixes = {"AY1", "A;Y"};
   EXPECT_THROW(schema::createBody(c, layout), std::invalid_argument);
-  EXPECT_FALSE(c.tableExists("RVQ001JAN"));
+  EXPECT_FALSE(db::tableExists(c, "RVQ001JAN"));
   layout.extraSuffixes = {"AY1", "AY1"};
   EXPECT_THROW(schema::createBody(c, layout), std::invalid_argument);
   layout.extraSuffixes = {"JAN"};

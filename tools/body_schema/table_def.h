@@ -22,7 +22,6 @@ struct Column {
   bool notNull = false;
 
   bool isText() const { return type == Type::Char || type == Type::Varchar; }
-  bool isNumber() const { return type == Type::Double || type == Type::Numeric15_2; }
 };
 
 // A named list of columns: a primary key, unique keys or a plain index.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "sample_body/prng.h"
+#include "text/month_tags.h"
 #include "text/text.h"
 
 namespace sample {
@@ -1031,11 +1032,6 @@ int monthNumberOf(std::string_view monthTag) {
   return 0;
 }
 
-char monthLetterOf(std::string_view monthTag) {
-  const int n = monthNumberOf(monthTag);
-  return n ? static_cast<char>('A' + n - 1) : '\0';
-}
-
 void validate(const PopulationOptions& o) {
   if (!monthNumberOf(o.monthTag))
     throw std::invalid_argument("Month '" + o.monthTag + "' is not one of JAN FEV MAR ABR MAI JUN JUL AGO SET OUT NOV DEZ");
@@ -1045,7 +1041,7 @@ void validate(const PopulationOptions& o) {
                                 " (one showcase agent per trait) to 999999; " + std::to_string(o.agents) + " was given");
   if (o.tipoOrgao.empty() || !text::isPlainIdentifier(o.tipoOrgao))
     throw std::invalid_argument("The organ-type prefix must be letters or digits");
-  const char letter = monthLetterOf(o.monthTag);
+  const char letter = text::monthLetter(o.monthTag).value_or('\0');
   std::set<std::string> seen;
   for (const std::string& s : o.extraSuffixes) {
     if (s.size() != 3 || s[0] != letter || (s[1] != 'Y' && s[1] != 'Z' && s[1] != 'C') || s[2] < '1' || s[2] > '9')

@@ -30,8 +30,6 @@ int minimumAgents();
 
 // 1 to 12 for a month tag ("JAN" -> 1), 0 for anything else (case-sensitive).
 int monthNumberOf(std::string_view monthTag);
-// The letter of a month tag in extra payroll suffixes ("JAN" -> 'A'), 0 when none.
-char monthLetterOf(std::string_view monthTag);
 
 // Throws std::invalid_argument, with a message naming the option, when the options
 // are unusable (unknown month tag, year out of range, too few agents, an extra suffix

@@ -10,6 +10,7 @@
 
 #include "sample_body/accounting_files.h"
 #include "sample_body/body.h"
+#include "fb/catalogue.h"
 #include "fb/error.h"
 #include "sample_body/population.h"
 #include "sample_body/sample_body.h"
@@ -540,7 +541,7 @@ TEST(SampleProgramTest, PrintsSixteenShellQuotedArgumentsAndRefusesToOverwrite) 
   for (const char* ext : {".100", ".220", ".240"}) EXPECT_TRUE(fs::exists(database.parent_path() / (a[10] + ext)));
   {
     db::Connection c = attach(database);
-    EXPECT_TRUE(c.tableExists("RVQDXX02BY1"));
+    EXPECT_TRUE(db::tableExists(c, "RVQDXX02BY1"));
     EXPECT_EQ(countOf(c, "SELECT COUNT(*) FROM RVQ001FEV"), 60);
   }
 

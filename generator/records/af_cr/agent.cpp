@@ -4,7 +4,8 @@
 
 #include "sim/item_number.h"
 #include "records/af_cr/payroll_call.h"
-#include "run/routines.h"
+#include "run/payroll_lookups.h"
+#include "run/month_dates.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
 #include "text/text.h"

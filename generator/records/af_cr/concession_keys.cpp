@@ -4,11 +4,11 @@
 #include <exception>
 #include <map>
 
-#include "run/column_rules.h"
+#include "fb/catalogue.h"
 #include "fb/error.h"
-#include "run/run_context.h"
 #include "fb/statement.h"
-#include "text/text.h"
+#include "run/column_rules.h"
+#include "run/run_context.h"
 
 namespace gen {
 
@@ -19,37 +19,9 @@ constexpr const char* kTable = "SIMCR";
 // The columns of the table's one active unique key; empty when it has none, more than
 // one, or an expression key.
 std::vector<std::string> uniqueKeyColumns(RunContext& ctx) {
-  db::Statement& st = ctx.simStatement(
-      "SELECT I.RDB$INDEX_NAME, S.RDB$FIELD_NAME, I.RDB$EXPRESSION_BLR FROM RDB$INDICES I "
-      "LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
-      "WHERE I.RDB$RELATION_NAME = :TABLE_NAME AND I.RDB$UNIQUE_FLAG = 1 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 "
-      "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION");
-  st.setText("TABLE_NAME", kTable);
-  std::string index;
-  std::vector<std::string> columns;
-  bool plain = true;
-  for (st.open(); st.next();) {
-    const std::string name = text::trim(st.asText(0));
-    if (!index.empty() && name != index) plain = false;  // a second unique key
-    index = name;
-    if (st.isNull(1) || !st.isNull(2)) plain = false;  // an expression key
-    columns.push_back(text::trim(st.asText(1)));
-  }
-  st.close();
-  return plain ? columns : std::vector<std::string>{};
-}
-
-// Whether anything besides the unique key can refuse an insert: a trigger (checks
-// are triggers too) or a foreign key.
-bool hasOtherRules(RunContext& ctx) {
-  db::Statement& st = ctx.simStatement(
-      "SELECT (SELECT COUNT(*) FROM RDB$TRIGGERS T WHERE T.RDB$RELATION_NAME = :TABLE_NAME "
-      "AND COALESCE(T.RDB$TRIGGER_INACTIVE, 0) = 0) + (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS C "
-      "WHERE C.RDB$RELATION_NAME = :TABLE_NAME AND C.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY') FROM RDB$DATABASE");
-  st.setText("TABLE_NAME", kTable);
-  const bool any = !st.openFirst() || st.asInteger(0) != 0;
-  st.close();
-  return any;
+  std::vector<db::UniqueKey> keys = db::readUniqueKeys(ctx.sim(), kTable);
+  std::erase_if(keys, [](const db::UniqueKey& key) { return !key.active; });
+  return keys.size() == 1 ? keys.front().columns : std::vector<std::string>{};
 }
 
 }  // namespace
@@ -65,7 +37,7 @@ void ConcessionKeys::load(RunContext& ctx, const std::string& am) {
   try {
     keyColumns_ = uniqueKeyColumns(ctx);
     if (keyColumns_.empty() || std::find(keyColumns_.begin(), keyColumns_.end(), "AM") == keyColumns_.end()) return;
-    if (hasOtherRules(ctx)) return;
+    if (db::hasTriggersOrForeignKeys(ctx.sim(), kTable)) return;
 
     // Every stored column must be plain text; a column the insert leaves out must
     // accept NULL (checked per row).

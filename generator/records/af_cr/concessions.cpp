@@ -5,7 +5,7 @@
 #include "fb/error.h"
 #include "sim_rows/held_inserts.h"
 #include "records/af_cr/payroll_call.h"
-#include "run/routines.h"
+#include "run/code_text.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
 #include "text/text.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fb/catalogue.h"
 #include "fb/error.h"
 #include "records/af_cr/testing/payroll_body.h"
 #include "fb/statement.h"
@@ -175,7 +176,7 @@ TEST(PayrollItemsDriver, UnsafeSuffixOrKindIsRefusedBeforeAnyStatement) {
   EXPECT_THROW(gen::generatePayrollItems(run.ctx, "2024", "01", "JAN;", "0", "JAN"), std::invalid_argument);
   EXPECT_THROW(run.extra("3", "AY1"), std::invalid_argument);
   EXPECT_TRUE(run.ui.messages.empty());
-  EXPECT_FALSE(run.ctx.payroll().columnExists("SIMAF", "SECRETARIA"));  // nothing was run
+  EXPECT_FALSE(db::columnExists(run.ctx.payroll(), "SIMAF", "SECRETARIA"));  // nothing was run
 }
 
 TEST(PayrollItemsDriver, RunTimeColumnsOnlyTheMissingOnesInOrder) {

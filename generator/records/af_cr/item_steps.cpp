@@ -80,7 +80,6 @@ void addEventItem(PayrollCall& call, Agent& agent, const std::string& code, doub
 
   std::string itemClass = eventItemClassFirstStage(call, agent, event, nature, code);
   const std::string number = derivedItemNumber(code, ItemNumberUse::PayrollEvent);
-  call.ctx.codigoItemZantro = number;
   if (code == "Y0" && deductionApplies(deductionClass(call, agent, false))) amount -= agent.row.lastSlotAmount("Y8");
   itemClass = eventItemClassSecondStage(call, agent, nature, code, number, std::move(itemClass));
   const std::string itemCode = withFixedNumber(call.ctx, event, call.ctx.tipoOrgao + number);

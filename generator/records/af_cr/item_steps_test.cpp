@@ -46,7 +46,6 @@ TEST(ItemSteps, ItemCodesOfEventItems) {
     double amount;
   } expected[] = {{"2101", 1}, {"2015", 2}, {"2ABC", 3}, {"2909", 4}, {"2005", 5}, {"2112", 6}};
   for (const auto& e : expected) EXPECT_DOUBLE_EQ(amountOf(run, e.item), e.amount) << e.item;
-  EXPECT_EQ(run.ctx.codigoItemZantro, "113");  // the number of the last event item, B3's
   // B3's fixed number gives the item code "21234", longer than the court's item code:
   // the row is refused, dropped and reported, not mistaken for a repeat.
   EXPECT_EQ(run.count("SIMAF"), static_cast<long>(std::size(expected)));

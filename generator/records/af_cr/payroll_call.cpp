@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "fb/error.h"
-#include "run/routines.h"
+#include "run/month_dates.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
 #include "text/text.h"

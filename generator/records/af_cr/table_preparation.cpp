@@ -1,6 +1,6 @@
 #include "records/af_cr/table_preparation.h"
 
-#include "run/routines.h"
+#include "fb/catalogue.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
 
@@ -16,7 +16,7 @@ constexpr RunTimeColumn kRunTimeColumns[] = {{"SECRETARIA", "VARCHAR(3)"}, {"SET
 
 void ensureColumns(RunContext& ctx, const char* table) {
   for (const RunTimeColumn& c : kRunTimeColumns)
-    if (!fieldExists(ctx, c.name, table))
+    if (!db::columnExists(ctx.payroll(), table, c.name))
       ctx.payroll().execute(std::string("ALTER TABLE ") + table + " ADD " + c.name + " " + c.type);
 }
 

@@ -1,7 +1,7 @@
 #include "records/ap_ds_bs_pn/agent_row.h"
 
 #include "fb/error.h"
-#include "run/routines.h"
+#include "run/code_text.h"
 #include "run/run_context.h"
 #include "records/ap_ds_bs_pn/termination.h"
 #include "text/text.h"

@@ -1,7 +1,7 @@
 #include "records/ap_ds_bs_pn/agent_values.h"
 
 #include "fb/error.h"
-#include "run/routines.h"
+#include "run/payroll_lookups.h"
 #include "fb/statement.h"
 #include "text/text.h"
 

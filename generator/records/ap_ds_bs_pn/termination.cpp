@@ -7,7 +7,7 @@
 
 #include "fb/error.h"
 #include "sim_rows/held_inserts.h"
-#include "run/routines.h"
+#include "run/code_text.h"
 #include "run/run_context.h"
 #include "text/text.h"
 

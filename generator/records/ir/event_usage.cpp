@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fb/catalogue.h"
 #include "fb/error.h"
+#include "run/column_rules.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
-#include "text/text.h"
 
 namespace gen {
 
@@ -105,28 +106,14 @@ std::vector<std::string> comparedSlots() {
 // holds a two-character code: then reading the slots and comparing them here answers
 // as the database's comparisons do.
 bool slotsComparedAsPlainText(RunContext& ctx, const std::string& table) {
-  db::Statement st(ctx.payroll(),
-                   "SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH), "
-                   "COALESCE(F.RDB$CHARACTER_SET_ID, 0), COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
-                   "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                   "WHERE RF.RDB$RELATION_NAME = :TABLE_NAME");
   std::string upper = table;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  st.setText("TABLE_NAME", upper);
   std::set<std::string> plain;
-  for (st.open(); st.next();) {
-    const std::int64_t type = st.asInteger(1), charset = st.asInteger(3);
-    if ((type == 14 || type == 37) && (charset == 0 || charset == 2) && st.asInteger(4) == 0 && st.asInteger(2) >= 2)
-      plain.insert(text::trim(st.asText(0)));
-  }
+  for (const db::CatalogueColumn& c : db::readColumns(ctx.payroll(), upper))
+    if (c.isPlainText() && c.length >= 2) plain.insert(c.name);
   for (const std::string& slot : comparedSlots())
     if (!plain.count(slot)) return false;
   return true;
-}
-
-std::string_view withoutTrailingBlanks(std::string_view value) {
-  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-  return value;
 }
 
 }  // namespace

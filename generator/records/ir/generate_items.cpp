@@ -8,7 +8,7 @@
 #include "records/ir/item_kind.h"
 #include "sim/item_number.h"
 #include "fb/column_value.h"
-#include "run/routines.h"
+#include "run/code_text.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
 #include "text/text.h"

@@ -1,34 +1,19 @@
-#include "run/routines.h"
+#include "run/payroll_lookups.h"
 
 #include <gtest/gtest.h>
 
 #include "accounting_files/cds_dataset.h"
-#include "fb/error.h"
+#include "fb/catalogue.h"
 #include "run/run_context.h"
-#include "run/startup.h"
 #include "run/testing/test_body.h"
 #include "text/text.h"
 
 using gen::testing::RecordingUi;
 using gen::testing::BodyDatabase;
 
-TEST(Routines, PickCodeChar) {
-  struct Case {
-    const char* codes;
-    const char* value;
-    const char* expected;
-  } cases[] = {
-      {"ADPC", "2", "D"},   {"ADPC", "1", "A"},   {"ADPC", "4", "C"},  {"MEFJGC", "C", "F"},
-      {"MEFJGC", "F", "C"}, {"ADPC", "   ", ""},  {"ADPC", "", ""},    {"ADPC", "12", "A"},
-      {"ADPC", "2 ", "D"},  {"ADPC", "0", ""},    {"ADPC", "9", ""},   {"ADPC", "E", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(gen::pickCodeChar(c.codes, c.value), c.expected) << c.codes << " " << c.value;
-  for (const char* bad : {" 2", "a", "-1", "\xC9"}) EXPECT_THROW(gen::pickCodeChar("ADPC", bad), db::ConversionError) << bad;
-}
-
 // A suffix of letters and digits makes a table name; any other is refused, quoted in the
 // message in UTF-8 (the payroll program passes Windows-1252 bytes).
-TEST(Routines, TableNameTakesOnlyLettersAndDigits) {
+TEST(PayrollLookups, TableNameTakesOnlyLettersAndDigits) {
   EXPECT_EQ(gen::tableName("rvq005", "JAN"), "rvq005JAN");
   EXPECT_EQ(gen::tableName("RVQ010", "aY1"), "RVQ010aY1");
   EXPECT_EQ(gen::tableName("RVQ010", ""), "RVQ010");
@@ -53,56 +38,6 @@ TEST(Routines, TableNameTakesOnlyLettersAndDigits) {
       EXPECT_TRUE(text::isValidUtf8(message)) << message;
     }
   }
-}
-
-TEST(Routines, RemoveCharZeroPad) {
-  EXPECT_EQ(gen::removeCharZeroPad(" 85 3333 4444", ' ', 11), "08533334444");
-  EXPECT_EQ(gen::removeCharZeroPad("85  3333 4444", ' ', 11), "08533334444");
-  EXPECT_EQ(gen::removeCharZeroPad("123456789012", ' ', 11), "123456789012");
-  EXPECT_EQ(gen::removeCharZeroPad("", ' ', 3), "000");
-  EXPECT_EQ(gen::removeCharZeroPad("1 2", ' ', 10), "0000000012");
-}
-
-TEST(Routines, LastDayOfMonth) {
-  struct Case {
-    const char *date, *expected;
-  } cases[] = {{"15/02/2024", "20240229"}, {"31/01/2023", "20230131"}, {"01/12/2024", "20241231"},
-               {"01/02/2023", "20230228"}, {"30/04/2024", "20240430"}, {"01/02/2100", "21000228"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(gen::lastDayOfMonth(db::DateTime::fromDayFirstText(c.date)).yyyymmdd(), c.expected) << c.date;
-  db::DateTime withTime = db::DateTime::fromDayFirstText("10/06/2024");
-  withTime.hour = 9;
-  EXPECT_EQ(gen::lastDayOfMonth(withTime).hour, 9);
-}
-
-TEST(Routines, StripCharsRemovesEveryOccurrence) {
-  EXPECT_EQ(gen::stripChars("A..,B", ".,;:"), "AB");
-  EXPECT_EQ(gen::stripChars("SILVA.. JOSE;", ".,;:"), "SILVA JOSE");
-  EXPECT_EQ(gen::stripChars("(85) 3333-4444", "()-"), "85 33334444");
-}
-
-TEST(Routines, MonthLetter) {
-  const char* tags[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(gen::monthLetter(tags[i]), 'A' + i) << tags[i];
-  for (const char* bad : {"mar", "", "XYZ", "AN_", "N_F", "JANEIRO"})
-    EXPECT_THROW(gen::monthLetter(bad), db::ConversionError) << bad;
-}
-
-TEST(Routines, AccountingFolderByPathMode) {
-  struct Case {
-    const char *path, *mode, *expected;
-  } cases[] = {
-      {"C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\11590124.FDB", "0", "C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\"},
-      {"server:C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\11590124.FDB", "0", "C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\"},
-      {"C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\11590124.FDB", "1", "L:\\RVQ\\CE1159\\PM01\\2024\\"},
-      {"server:C:\\ZANTRO\\RVQ\\CE1159\\PM01\\2024\\11590124.FDB", "1", "L:\\RVQ\\CE1159\\PM01\\2024\\"},
-      {"file.fdb", "0", ""},
-      {"file.fdb", "1", "L:\\"},
-      {"D:\\BASES\\X.FDB", "0", "D:\\BASES\\"},
-      {"localhost:/srv/bodies/x.fdb", "0", "/srv/bodies/"},
-      {"/srv/bodies/x.fdb", "0", "/srv/bodies/"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(gen::accountingFolder(c.path, c.mode), c.expected) << c.path << " " << c.mode;
 }
 
 namespace {
@@ -130,7 +65,7 @@ struct BondFixture {
 
 }  // namespace
 
-TEST(Routines, BondAttribute) {
+TEST(PayrollLookups, BondAttribute) {
   BondFixture f;
   struct Case {
     const char* bond;
@@ -142,7 +77,7 @@ TEST(Routines, BondAttribute) {
   for (const auto& c : cases) EXPECT_EQ(gen::bondAttribute(f.ctx, c.bond, c.kind), c.expected) << c.bond << "/" << c.kind;
 }
 
-TEST(Routines, OrganCodeOfAndItsStop) {
+TEST(PayrollLookups, OrganCodeOfAndItsStop) {
   BodyDatabase body;
   gen::testing::insertRow(body.setup(), "RVQ006JAN", {{"CDSECRETA", std::string("001")}, {"CDSETOR", std::string("000")},
                                                       {"CODORGAO", std::string("05XYZ")}});
@@ -164,16 +99,16 @@ TEST(Routines, OrganCodeOfAndItsStop) {
   EXPECT_THROW(gen::organCodeOf(ctx, "JAN'--", "001", "000"), gen::RunStopped);  // never reaches the database
 }
 
-TEST(Routines, CatalogueTests) {
+TEST(PayrollLookups, CatalogueTests) {
   BodyDatabase body;
   RecordingUi ui;
   gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
   ctx.connect();
-  EXPECT_TRUE(gen::tableExists(ctx, "RVQ010JAN"));
-  EXPECT_FALSE(gen::tableExists(ctx, "RVQ010AY1"));
-  EXPECT_FALSE(gen::tableExists(ctx, "rvq010jan"));  // names as the catalogue stores them
-  EXPECT_FALSE(gen::tableExists(ctx, "X' OR '1'='1"));
-  EXPECT_TRUE(gen::fieldExists(ctx, "CLASSIITEM", "SIMAF"));
-  EXPECT_FALSE(gen::fieldExists(ctx, "SETOR", "SIMAF"));
-  EXPECT_FALSE(gen::fieldExists(ctx, "CLASSIITEM", "SIMAP"));
+  EXPECT_TRUE(db::tableExists(ctx.payroll(), "RVQ010JAN"));
+  EXPECT_FALSE(db::tableExists(ctx.payroll(), "RVQ010AY1"));
+  EXPECT_FALSE(db::tableExists(ctx.payroll(), "rvq010jan"));  // names as the catalogue stores them
+  EXPECT_FALSE(db::tableExists(ctx.payroll(), "X' OR '1'='1"));
+  EXPECT_TRUE(db::columnExists(ctx.payroll(), "SIMAF", "CLASSIITEM"));
+  EXPECT_FALSE(db::columnExists(ctx.payroll(), "SIMAF", "SETOR"));
+  EXPECT_FALSE(db::columnExists(ctx.payroll(), "SIMAP", "CLASSIITEM"));
 }
