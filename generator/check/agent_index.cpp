@@ -3,21 +3,22 @@
 
 #include "check/checks.h"
 #include "fb/statement.h"
+#include "sim/agent_key.h"
 #include "text/text.h"
 
 namespace gen::check {
 
 AgentIndex loadAgents(db::Connection& sim, const std::string& am) {
   AgentIndex agents;
-  db::Statement st(sim,
-                   "select CDORGAO, CDUNIDADE, CDCPFAGENT, FRMINGRESS, TIPOVINCUL, NUEXPENOME, MATRMUNICI, NOMEAGENTE "
-                   "from SIMAP where AM = :AM");
+  std::string keyColumns;
+  for (std::string_view column : sim::kAgentKeyColumns) keyColumns += std::string(column) + ", ";
+  db::Statement st(sim, "select " + keyColumns + "MATRMUNICI, NOMEAGENTE from SIMAP where AM = :AM");
   st.setText("AM", am);
-  for (st.open(); st.next();) {
-    std::string key;
-    for (int i = 0; i < 6; ++i) key += text::trimRight(st.asText(i)) + "|";
-    agents.emplace(std::move(key), AgentInfo{text::trimRight(st.asText(6)), text::trimRight(st.asText(7))});
-  }
+  const sim::AgentKeyColumns key = sim::agentKeyColumns(st);
+  const int registration = st.column("MATRMUNICI"), name = st.column("NOMEAGENTE");
+  for (st.open(); st.next();)
+    agents.emplace(sim::agentKeyOf(st, key).text(),
+                   AgentInfo{text::trimRight(st.asText(registration)), text::trimRight(st.asText(name))});
   return agents;
 }
 

@@ -13,6 +13,8 @@
 
 #include "check/check_result.h"
 #include "run/run_report.h"
+#include "sim/agent_key.h"
+#include "sim/competence.h"
 
 namespace db {
 class Connection;
@@ -26,7 +28,7 @@ namespace gen::check {
 struct AgentInfo {
   std::string registration, name;
 };
-// Agent key text: organ, unit, CPF, form of entry, bond, act (right-trimmed, '|' between).
+// By the agent key's text (sim::AgentKey::text).
 using AgentIndex = std::map<std::string, AgentInfo>;
 AgentIndex loadAgents(db::Connection& sim, const std::string& am);
 
@@ -65,6 +67,7 @@ class CrossRecords : public RowReader {
   db::Connection& sim_;
   const AgentIndex& agents_;
   std::vector<int> columns_;                      // of the table being read (see columnsRead)
+  sim::AgentKeyColumns keyColumns_{};             // the agent key's, the first of columns_
   std::unordered_set<std::string> afItems_;       // agent key + item code of every AF row
   std::map<std::string, long> afCodes_;           // item code -> AF rows
   std::map<std::string, Finding> missingAgents_;  // AF rows' agents without AP, by agent key
@@ -73,11 +76,11 @@ class CrossRecords : public RowReader {
   std::set<std::string> irCodes_;
 };
 
-// year and month of the competence ("2024", "01"). With also, the rows of its tables
+// The competence's rows of every record. With also, the rows of its tables
 // reach it in the same pass. The findings keep the order of the court's records
 // whatever order the tables are read in.
-void checkValues(db::Connection& sim, const std::string& year, const std::string& month, const AgentIndex& agents,
-                 CheckResult& result, RowReader* also = nullptr);
+void checkValues(db::Connection& sim, const sim::Competence& competence, const AgentIndex& agents, CheckResult& result,
+                 RowReader* also = nullptr);
 void checkRefusals(const std::vector<Refusal>& refusals, CheckResult& result);
 
 // "1.234,56": a money value as the page and the messages show it.

@@ -1,12 +1,14 @@
 // Cross-records: the AF and CR rows against the AP rows of their agents, each CR row
 // against its AF item, each AF item code against the month's IR list; fed the rows of
 // SIMAF, SIMCR and SIMIR by the values pass, which fetches them anyway.
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "check/checks.h"
 #include "fb/statement.h"
+#include "sim/agent_key.h"
 #include "text/text.h"
 
 namespace gen::check {
@@ -17,8 +19,8 @@ namespace {
 // unit, CPF, form of entry, bond, act), then the item code, then the AF registration.
 std::vector<std::string_view> columnsRead(std::string_view table) {
   if (table == "SIMIR") return {"CDITEMREMU"};
-  std::vector<std::string_view> columns = {"CDORGAO",    "CDUNIDADE",  "CDCPFAGENT", "FRMINGRESS",
-                                           "TIPOVINCUL", "NUEXPENOME", "CDITEMREMU"};
+  std::vector<std::string_view> columns(sim::kAgentKeyColumns.begin(), sim::kAgentKeyColumns.end());
+  columns.push_back("CDITEMREMU");
   if (table == "SIMAF") columns.push_back("MATRICULA");
   return columns;
 }
@@ -52,6 +54,7 @@ void CrossRecords::beginTable(std::string_view table, const db::Statement& rows)
       db::Statement naming(sim_, "select " + names + " from " + std::string(table));
       throw std::runtime_error("the check's read of " + std::string(table) + " lacks a column");
     }
+  if (table != "SIMIR") std::copy_n(columns_.begin(), keyColumns_.size(), keyColumns_.begin());
 }
 
 void CrossRecords::row(std::string_view table, const db::Statement& rows) {
@@ -60,8 +63,7 @@ void CrossRecords::row(std::string_view table, const db::Statement& rows) {
     irCodes_.insert(column(0));
     return;
   }
-  std::string key;
-  for (std::size_t i = 0; i < 6; ++i) key += column(i) + "|";
+  const std::string key = sim::agentKeyOf(rows, keyColumns_).text();
   const std::string item = column(6);
 
   if (table == "SIMAF") {

@@ -27,7 +27,7 @@ std::string now() {
 CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>>& lastRunRefusals,
                        std::optional<long long> payrollAgents) {
   CheckResult result;
-  result.competence = ctx.args().am();
+  result.competence = ctx.args().competence().am();
   result.bodyName = ctx.clientName;
   result.checkedAt = now();
   db::Connection& sim = ctx.sim();
@@ -37,7 +37,7 @@ CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>
   // The cross-records check reads its tables in the values pass; its findings come first.
   CrossRecords cross(sim, agents);
   CheckResult values;
-  checkValues(sim, ctx.args().compYear(), ctx.args().compMonth(), agents, values, &cross);
+  checkValues(sim, ctx.args().competence(), agents, values, &cross);
   for (Finding& f : cross.findings()) result.findings.push_back(std::move(f));
   for (Finding& f : values.findings) result.findings.push_back(std::move(f));
   if (lastRunRefusals) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "check/checks.h"
+#include "sim/sim_records.h"
 #include "text/text.h"
 
 namespace gen::check {
@@ -14,14 +15,7 @@ bool mentions(const std::string& reason, std::string_view what) {
 }
 
 std::string lostRecord(const std::string& table) {
-  if (table == "SIMAP") return "o registro do agente público (AP)";
-  if (table == "SIMDS") return "o registro de desligamento (DS)";
-  if (table == "SIMIR") return "o item de remuneração (IR)";
-  if (table == "SIMCR") return "a concessão (CR)";
-  if (table == "SIMFP") return "os totais da folha (FP)";
-  if (table == "SIMAF") return "o item de folha (AF)";
-  if (table == "SIMBS") return "o benefício (BS)";
-  if (table == "SIMPN") return "o pensionista (PN)";
+  if (const sim::Record* record = sim::recordOfTable(table)) return std::string(record->label);
   return "a linha de " + table;
 }
 

@@ -7,6 +7,8 @@
 #include "paths/replacing_file.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "sim/competence.h"
+#include "sim/sim_records.h"
 #include "text/text.h"
 
 namespace gen {
@@ -19,14 +21,12 @@ constexpr std::size_t kWriteChunk = 1 << 20;
 // Writes the competence's rows of one table. A table with none gets no file, and a
 // file of that name left by an earlier export is removed (into removed), so that no
 // stale file is uploaded for the month.
-std::optional<ExportedFile> exportTable(RunContext& ctx, const sim_export::RecordLayout& layout,
-                                        const std::string& year, const std::string& month,
+std::optional<ExportedFile> exportTable(RunContext& ctx, const sim::Record& record, const sim::Competence& competence,
                                         const std::string& folder, std::vector<ExportedFile>& removed) {
-  const std::string competence = year + month;
-  db::Statement rows(ctx.sim(), "Select * from " + std::string(layout.table) + " WHERE AM = " + text::quoted(competence));
+  db::Statement rows(ctx.sim(), "Select * from " + std::string(record.table) + " WHERE AM = " + text::quoted(competence.am()));
   rows.open();
   ExportedFile exported;
-  exported.path = folder + std::string(layout.code) + competence + std::string(layout.extension);
+  exported.path = folder + std::string(record.code) + competence.am() + std::string(record.extension);
   exported.nativePath = ctx.files().drives().resolve(exported.path);
   if (!rows.next()) {
     if (ctx.files().exists(exported.path)) {
@@ -37,7 +37,7 @@ std::optional<ExportedFile> exportTable(RunContext& ctx, const sim_export::Recor
   }
 
   sim_export::ReplacingFile file(exported.nativePath, exported.path);
-  const sim_export::RecordLine line(layout, rows, year > "2014");
+  const sim_export::RecordLine line(record, rows, competence.carriesRpps());
   std::string buffer;
   long rowNumber = 0;
   do {
@@ -62,8 +62,9 @@ ExportResult exportSimFiles(RunContext& ctx, const std::string& month, const std
                             const std::string& folder) {
   ExportResult result;
   try {
-    for (const sim_export::RecordLayout& layout : sim_export::simRecordLayouts())
-      if (auto exported = exportTable(ctx, layout, year, month, folder, result.removed))
+    const sim::Competence competence(year, month);
+    for (const sim::Record& record : sim::records())
+      if (auto exported = exportTable(ctx, record, competence, folder, result.removed))
         result.files.push_back(*exported);
   } catch (const std::exception& e) {
     ctx.ui().showError(e.what());

@@ -22,12 +22,12 @@ constexpr const char* kIdentifyingColumns[] = {"SEQ", "CDCPFAGENT", "TPFOPAGAME"
 
 }  // namespace
 
-RecordLine::RecordLine(const RecordLayout& layout, const db::Statement& rows, bool rppsFields)
-    : layout_(layout), rows_(rows) {
-  if (layout.payrollTotals) budgetEarnings_ = rows.column("ttprovorca");
-  for (const Field& f : layout.fields)
+RecordLine::RecordLine(const sim::Record& record, const db::Statement& rows, bool rppsFields)
+    : record_(record), rows_(rows) {
+  if (record.payrollTotals) budgetEarnings_ = rows.column("ttprovorca");
+  for (const sim::Field& f : record.fields)
     fields_.push_back({&f, rows.column(f.column), f.fallback.empty() ? -1 : rows.columnIndex(f.fallback)});
-  if (layout.payrollTotals && rppsFields)
+  if (record.payrollTotals && rppsFields)
     for (const char* c : kRppsColumns) rppsColumns_.push_back(rows.column(c));
   for (const char* c : kIdentifyingColumns)
     if (int i = rows.columnIndex(c); i >= 0) identifying_.push_back(i);
@@ -47,12 +47,12 @@ void RecordLine::failOn(int column, long rowNumber, const std::string& reason) c
   std::string ids;
   for (int i : identifying_) ids += (ids.empty() ? "" : ", ") + rows_.columnName(i) + " " + text::trim(rows_.asText(i));
   if (!ids.empty()) row += " (" + ids + ")";
-  throw FieldValueError("Exportação interrompida: " + std::string(layout_.table) + ", " + row + ", coluna " +
+  throw FieldValueError("Exportação interrompida: " + std::string(record_.table) + ", " + row + ", coluna " +
                         rows_.columnName(column) + ": o valor " + valueText(column) + " " + reason +
                         ". Corrija o valor no banco e exporte de novo.");
 }
 
-bool RecordLine::wanted() const { return !layout_.payrollTotals || rows_.asNumber(budgetEarnings_) > 0; }
+bool RecordLine::wanted() const { return !record_.payrollTotals || rows_.asNumber(budgetEarnings_) > 0; }
 
 std::string RecordLine::textOf(const BoundField& f) const {
   std::string value = rows_.asText(f.column);
@@ -67,7 +67,7 @@ void RecordLine::appendTo(std::string& out, long rowNumber) const {
     first = false;
     appendField(out, f, rowNumber);
   }
-  if (layout_.payrollTotals) appendRppsTail(out, rowNumber);
+  if (record_.payrollTotals) appendRppsTail(out, rowNumber);
   out += "\r\n";
 }
 
@@ -86,21 +86,21 @@ void RecordLine::appendField(std::string& out, const BoundField& f, long rowNumb
   {
     const std::size_t width = f.field->width;
     switch (f.field->form) {
-      case FieldForm::Plain:
+      case sim::FieldForm::Plain:
         out += fixWidth(textOf(f), width);
         break;
-      case FieldForm::Quoted:
+      case sim::FieldForm::Quoted:
         out += '"';
         out += fixWidth(textOf(f), width);
         out += '"';
         break;
-      case FieldForm::Money:
+      case sim::FieldForm::Money:
         out += fixWidth(checked(f.column, rowNumber, moneyText), width);
         break;
-      case FieldForm::TwoDigits:
+      case sim::FieldForm::TwoDigits:
         out += fixWidth(twoDigits(rows_.asInteger(f.column)), width);
         break;
-      case FieldForm::QuotedTwoDigits:
+      case sim::FieldForm::QuotedTwoDigits:
         out += '"';
         out += twoDigits(rows_.asInteger(f.column));
         out += '"';

@@ -1,24 +1,24 @@
 // One line of a SIM text file, built from the current row of an open statement by a
-// record layout.
+// record's layout.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "sim/record_layouts.h"
+#include "sim/sim_records.h"
 #include "fb/statement.h"
 
 namespace gen::sim_export {
 
 class RecordLine {
  public:
-  // Binds layout to the columns of rows (matched without regard to case); rows must
-  // outlive this object. rppsFields: the payroll-totals lines end with the five RPPS
-  // fields (competence years after 2014) rather than 56 blanks; those columns are
+  // Binds the record's layout to the columns of rows (matched without regard to
+  // case); rows must outlive this object. rppsFields: the payroll-totals lines end with
+  // the five RPPS fields (Competence::carriesRpps) rather than 56 blanks; those columns are
   // read only then. A column that rows lacks throws db::Error naming it; a missing
   // fallback column only means no fallback.
-  RecordLine(const RecordLayout& layout, const db::Statement& rows, bool rppsFields);
+  RecordLine(const sim::Record& record, const db::Statement& rows, bool rppsFields);
 
   // Whether the current row goes into the file: every row, except the payroll totals
   // whose TTPROVORCA is not greater than 0.
@@ -34,7 +34,7 @@ class RecordLine {
 
  private:
   struct BoundField {
-    const Field* field;
+    const sim::Field* field;
     int column;
     int fallback;  // -1: none
   };
@@ -48,7 +48,7 @@ class RecordLine {
   [[noreturn]] void failOn(int column, long rowNumber, const std::string& reason) const;
   void appendRppsTail(std::string& out, long rowNumber) const;
 
-  const RecordLayout& layout_;
+  const sim::Record& record_;
   const db::Statement& rows_;
   std::vector<BoundField> fields_;
   int budgetEarnings_ = -1;     // TTPROVORCA, for the payroll-totals filter

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/competence.h"
+
 namespace gen {
 
 class Arguments {
@@ -34,9 +36,8 @@ class Arguments {
   const std::string& payDayY() const { return at(15); }
   const std::string& payDayZ() const { return at(16); }
 
-  // Competence texts: AM = year + month; DTVERORCA = year + "00".
-  std::string am() const { return compYear() + compMonth(); }
-  std::string dtVerOrca() const { return compYear() + "00"; }
+  // The competence month: compYear and compMonth.
+  sim::Competence competence() const { return {compYear(), compMonth()}; }
 
  private:
   std::vector<std::string> values_;

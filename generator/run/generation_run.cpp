@@ -111,7 +111,7 @@ void prepareGeneration(RunContext& ctx, const std::string& /*year*/, const std::
 }
 
 void cleanUpAdvanceRows(RunContext& ctx) {
-  const std::string am = text::quoted(ctx.args().am());
+  const std::string am = text::quoted(ctx.args().competence().am());
   db::Statement select(ctx.sim(), "select * from SIMAF where AM = " + am + " and TPFOPAGAME = 'AD' order by AM");
   bool any = false, budgetRow = false;
   // The search ends at the first budget row: the rows after it cannot change the outcome.
@@ -164,7 +164,7 @@ MonthStart settleStoredMonth(RunContext& ctx) {
 RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
   ctx.concessionKeys.reset();  // what an earlier run of this context read may be gone (a month replaced)
   JournalEntry entry;
-  entry.am = ctx.args().am();
+  entry.am = ctx.args().competence().am();
   entry.started = localNow();
   MonthStart start = MonthStart::Cancel;
   bool stopped = false;

@@ -25,6 +25,7 @@
 #include "fb/statement.h"
 #include "run/stored_month.h"
 #include "run/user_interface.h"
+#include "sim/agent_key.h"
 
 namespace gen {
 
@@ -43,8 +44,9 @@ inline constexpr int kLockWaitLimitSeconds = 120;
 
 // An agent's key as the agent records share it (AP row, DS row, key list).
 struct SimApParse {
-  std::string am, tpdocument, nuexpenome, cdcpfagent, tipovincul, cdorgao, cdunidade, frmingress, cdtcmce, dtverorca,
-      matricula;
+  std::string am, tpdocument;
+  sim::AgentKey agent;
+  std::string cdtcmce, dtverorca, matricula;
   bool operator==(const SimApParse&) const = default;
 };
 

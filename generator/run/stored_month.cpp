@@ -3,15 +3,10 @@
 #include "run/run_context.h"
 #include "fb/catalogue.h"
 #include "fb/statement.h"
+#include "sim/sim_records.h"
 #include "text/text.h"
 
 namespace gen {
-
-const std::vector<std::string>& simTables() {
-  static const std::vector<std::string> tables = {"SIMAP", "SIMDS", "SIMIR", "SIMCR",
-                                                  "SIMFP", "SIMAF", "SIMBS", "SIMPN"};
-  return tables;
-}
 
 long StoredMonth::total() const {
   long sum = 0;
@@ -19,12 +14,13 @@ long StoredMonth::total() const {
   return sum;
 }
 
-StoredMonth countStoredMonth(RunContext& ctx) { return countStoredMonth(ctx.sim(), ctx.args().am()); }
+StoredMonth countStoredMonth(RunContext& ctx) { return countStoredMonth(ctx.sim(), ctx.args().competence().am()); }
 
 StoredMonth countStoredMonth(db::Connection& sim, const std::string& am) {
   StoredMonth stored;
   stored.am = am;
-  for (const std::string& table : simTables()) {
+  for (const sim::Record& record : sim::records()) {
+    const std::string table(record.table);
     db::Statement st(sim, "SELECT COUNT(*) FROM " + table + " WHERE AM = :AM");
     st.setText("AM", stored.am);
     st.openFirst();
@@ -67,9 +63,10 @@ const std::vector<std::string>& monthChoices() {
 }
 
 std::vector<std::pair<std::string, long>> replaceStoredMonth(RunContext& ctx) {
-  const std::string am = ctx.args().am();
+  const std::string am = ctx.args().competence().am();
   std::vector<std::pair<std::string, long>> removed;
-  for (const std::string& table : simTables()) {
+  for (const sim::Record& record : sim::records()) {
+    const std::string table(record.table);
     db::Statement st(ctx.sim(), "DELETE FROM " + table + " WHERE AM = :AM");
     st.setText("AM", am);
     removed.emplace_back(table, st.execute());

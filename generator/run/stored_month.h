@@ -16,10 +16,8 @@ namespace gen {
 
 class RunContext;
 
-// The eight SIM tables, in the order the warning lists them.
-const std::vector<std::string>& simTables();
-
-// Rows of the competence (AM) per SIM table, tables without rows included.
+// Rows of the competence (AM) per SIM table, tables without rows included, in the
+// order of the court's records (sim::records).
 struct StoredMonth {
   std::string am;
   std::vector<std::pair<std::string, long>> rows;

@@ -68,7 +68,8 @@ std::vector<std::string> benefitMarks(db::Connection& c) {
 class OneRowGenerators : public gen::Generators {
  public:
   void generateAgents(gen::RunContext& ctx, const std::string&, const std::string&, const std::string&) override {
-    ctx.sim().execute("insert into SIMIR (AM, TPDOCUMENT, CDITEMREMU) values ('" + ctx.args().am() + "', '954', '2999')");
+    ctx.sim().execute("insert into SIMIR (AM, TPDOCUMENT, CDITEMREMU) values ('" + ctx.args().competence().am() +
+                      "', '954', '2999')");
     calls++;
   }
   void generateItems(gen::RunContext&, const std::string&, const std::string&, const std::string&) override {}
@@ -277,14 +278,15 @@ class StoppingGenerators : public OneRowGenerators {
  public:
   explicit StoppingGenerators(Stop stop, std::string item = "2999") : stop_(stop), item_(std::move(item)) {}
   void generateAgents(gen::RunContext& ctx, const std::string&, const std::string&, const std::string&) override {
-    ctx.sim().execute("insert into SIMIR (AM, TPDOCUMENT, CDITEMREMU) values ('" + ctx.args().am() + "', '954', '" +
-                      item_ + "')");
+    ctx.sim().execute("insert into SIMIR (AM, TPDOCUMENT, CDITEMREMU) values ('" + ctx.args().competence().am() +
+                      "', '954', '" + item_ + "')");
     ctx.report.written("SIMIR");
     calls++;
   }
   void generatePayrollTotals(gen::RunContext& ctx, const std::string&, const std::string&,
                              const std::string&) override {
-    ctx.sim().execute("delete from SIMIR where AM = '" + ctx.args().am() + "' and CDITEMREMU = '2110'");
+    ctx.sim().execute("delete from SIMIR where AM = '" + ctx.args().competence().am() +
+                      "' and CDITEMREMU = '2110'");
     switch (stop_) {
       case Stop::PayrollsOwn:
         ctx.ui().showMessage("Impossível geração do < FP >.", "Error", gen::Icon::Error);

@@ -126,18 +126,18 @@ AgentValues agentValues(PayrollCall& call, const AgentRow& row) {
     // A department the organ file does not list, or no file: no organ and unit.
     if (const auto& file = ctx.lookups.table220)
       if (auto r = file->find({"CDSECRETA", "CDSETOR"}, {row.secretariat.get(), row.sector.get()})) {
-        v.cdOrgao = file->text(*r, file->column("CDORGAO"));
-        v.cdUnidade = file->text(*r, file->column("CDUNIDADE"));
+        v.agent.cdorgao = file->text(*r, file->column("CDORGAO"));
+        v.agent.cdunidade = file->text(*r, file->column("CDUNIDADE"));
       }
   } else {
-    v.cdOrgao = organCodeOf(ctx, call.args.baseSuffix, row.secretariat.get(), "000");
-    v.cdUnidade = organCodeOf(ctx, call.args.baseSuffix, row.secretariat.get(), row.sector.get());
+    v.agent.cdorgao = organCodeOf(ctx, call.args.baseSuffix, row.secretariat.get(), "000");
+    v.agent.cdunidade = organCodeOf(ctx, call.args.baseSuffix, row.secretariat.get(), row.sector.get());
   }
-  v.cpf = row.cpf.get();
-  v.frmIngress = bondAttribute(ctx, row.bond.get(), 1);
-  v.tipoVincul = bondAttribute(ctx, row.bond.get(), 2);
-  v.nuExpeNome = ctx.args().trimDecree() == "F" ? row.numDecreto.get() : text::trim(row.numDecreto.get());
-  v.chm = weeklyHours(call, row, v.tipoVincul);
+  v.agent.cdcpfagent = row.cpf.get();
+  v.agent.frmingress = bondAttribute(ctx, row.bond.get(), 1);
+  v.agent.tipovincul = bondAttribute(ctx, row.bond.get(), 2);
+  v.agent.nuexpenome = sim::actOfDecree(row.numDecreto.get(), ctx.args().trimDecree());
+  v.chm = weeklyHours(call, row, v.agent.tipovincul);
   v.tpFoPagaMe = bondAttribute(ctx, row.bond.get(), call.accountingLink ? 5 : 6) + kindLetter(call.args.kind);
   v.dtEmisFPag = issueDate(call);
   return v;

@@ -8,6 +8,7 @@
 
 #include "fb/column_value.h"
 #include "records/af_cr/summary_items.h"
+#include "sim/agent_key.h"
 
 namespace db {
 class Statement;
@@ -54,7 +55,8 @@ class AgentColumns {
 
 // The agent's values of the SIMAF and SIMCR rows.
 struct AgentValues {
-  std::string cdOrgao, cdUnidade, cpf, frmIngress, tipoVincul, nuExpeNome, chm, tpFoPagaMe, dtEmisFPag;
+  sim::AgentKey agent;  // organ, unit, CPF, form of entry, bond, act
+  std::string chm, tpFoPagaMe, dtEmisFPag;
   double rppsBase = 0, rppsConsigned = 0, rppsEmployer = 0;
 };
 

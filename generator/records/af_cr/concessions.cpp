@@ -69,23 +69,24 @@ const HeldInsert kHeldInsertCR{"SIMCR", kInsertCR, std::nullopt};
 void fileConcession(PayrollCall& call, const Agent& agent, const std::string& itemCode) {
   RunContext& ctx = call.ctx;
   const AgentValues& v = agent.values;
-  const std::string subject = "matrícula " + agent.row.registration.get() + ", CPF " + v.cpf + ", item " + itemCode;
+  const std::string subject =
+      "matrícula " + agent.row.registration.get() + ", CPF " + v.agent.cdcpfagent + ", item " + itemCode;
   HeldRow held;
   try {
     ctx.valorConcessoes = {};
     ctx.valorConcessoes =
-        ctx.verConcessaoIndividual ? individualAct(call, itemCode, v.cpf) : catalogueAct(call, itemCode);
+        ctx.verConcessaoIndividual ? individualAct(call, itemCode, v.agent.cdcpfagent) : catalogueAct(call, itemCode);
     const ValorConcessoes& act = ctx.valorConcessoes;
     const ConcessionRow row = {{"AM", call.am},
                                {"TPDOCUMENT", "956"},
                                {"CDTCMCE", ctx.args().codTCM()},
                                {"DTVERORCA", call.dtVerOrca},
-                               {"CDORGAO", v.cdOrgao},
-                               {"CDUNIDADE", v.cdUnidade},
-                               {"CDCPFAGENT", v.cpf},
-                               {"FRMINGRESS", v.frmIngress},
-                               {"TIPOVINCUL", v.tipoVincul},
-                               {"NUEXPENOME", v.nuExpeNome},
+                               {"CDORGAO", v.agent.cdorgao},
+                               {"CDUNIDADE", v.agent.cdunidade},
+                               {"CDCPFAGENT", v.agent.cdcpfagent},
+                               {"FRMINGRESS", v.agent.frmingress},
+                               {"TIPOVINCUL", v.agent.tipovincul},
+                               {"NUEXPENOME", v.agent.nuexpenome},
                                {"CDITEMREMU", itemCode},
                                {"NUEXPECONS", text::trim(act.numero)},
                                {"TPEXPECONS", text::trim(act.tipo)},

@@ -46,13 +46,14 @@ const std::string kLeaveOfType14 = leaveQuery(true);
 PayrollCall::PayrollCall(RunContext& context, CallArguments arguments)
     : ctx(context),
       args(std::move(arguments)),
-      am(args.year + args.month),
-      dtVerOrca(args.year + "00"),
+      competence(args.year, args.month),
+      am(competence.am()),
+      dtVerOrca(competence.dtVerOrca()),
       accountingLink(context.args().accountingLink() == "1"),
       familyAllowanceBody(contains(context.args().databasePath(), "PM01") &&
                           contains(context.args().databasePath(), "CE1360")),
-      rppsColumns(args.year > "2014"),
-      decreeTypeFallback(args.year > "2015"),
+      rppsColumns(competence.carriesRpps()),
+      decreeTypeFallback(competence.fallsBackToDecreeType()),
       events(context.lookups.pesqEvento),
       accounting(context) {
   if (args.kind != "0" && args.kind != "1" && args.kind != "2")

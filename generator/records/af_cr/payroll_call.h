@@ -17,6 +17,7 @@
 #include "records/af_cr/individual_acts.h"
 #include "records/af_cr/month_leaves.h"
 #include "run/run_context.h"
+#include "sim/competence.h"
 
 namespace gen {
 
@@ -36,12 +37,13 @@ class PayrollCall {
 
   RunContext& ctx;
   const CallArguments args;
-  const std::string am;            // year + month
-  const std::string dtVerOrca;     // year + "00"
+  const sim::Competence competence;  // args.year and args.month
+  const std::string am;            // competence.am()
+  const std::string dtVerOrca;     // competence.dtVerOrca()
   const bool accountingLink;       // command-line argument 8 is "1"
   const bool familyAllowanceBody;  // the database path holds "PM01" and "CE1360"
-  const bool rppsColumns;          // year > "2014" (text comparison)
-  const bool decreeTypeFallback;   // year > "2015" (text comparison)
+  const bool rppsColumns;          // competence.carriesRpps()
+  const bool decreeTypeFallback;   // competence.fallsBackToDecreeType()
 
   EventList events;              // the run's list of active events of the month
   AccountingClasses accounting;  // the ".240" file

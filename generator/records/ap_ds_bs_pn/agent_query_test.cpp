@@ -146,7 +146,7 @@ TEST(AgentWalk, OrganAndUnit) {
     EXPECT_EQ(valueOf(body.simapOf("000001").at(0), "CDUNIDADE"), c.unit001) << c.name;
     EXPECT_EQ(valueOf(body.simapOf("000002").at(0), "CDORGAO"), c.organ000) << c.name;
     EXPECT_EQ(valueOf(body.simapOf("000002").at(0), "CDUNIDADE"), c.unit000) << c.name;
-    EXPECT_EQ(body.context().simApParses.at(0).cdorgao, c.organ001) << c.name;
+    EXPECT_EQ(body.context().simApParses.at(0).agent.cdorgao, c.organ001) << c.name;
   }
 }
 
@@ -161,9 +161,9 @@ TEST(AgentWalk, KeyListEntriesAndDecreeTrimming) {
     body.addAgent("000002");
     body.insert("RVQ017", {{"MATRICULA", s("000002")}, {"CODFOL", s("22")}, {"ANOREF", s("2024")}, {"MESREF", s("01")}});
     ASSERT_TRUE(body.run({{12, c.trimDecree}}));
-    gen::SimApParse first{"202401", "952", c.nuexpenome, cpfOf("000001"), "3", "02", "05", "2", "123", "202400", "000001"};
+    gen::SimApParse first{"202401", "952", {"02", "05", cpfOf("000001"), "2", "3", c.nuexpenome}, "123", "202400", "000001"};
     gen::SimApParse second = first;
-    second.cdcpfagent = cpfOf("000002");
+    second.agent.cdcpfagent = cpfOf("000002");
     second.matricula = "000002";
     const auto& list = body.context().simApParses;
     ASSERT_EQ(list.size(), 3u) << "the agent with a DS row is listed twice";

@@ -16,40 +16,45 @@ constexpr std::string_view kGroupCodes = "A00B01C02D03E04F05G06H10I11J20K30L31M3
 AgentKey agentKey(RunContext& ctx, const AgentRecord& agent, const std::string& suffix) {
   const Arguments& args = ctx.args();
   AgentKey key;
-  key.am = args.am();
+  const sim::Competence competence = args.competence();
+  key.am = competence.am();
   key.cdtcmce = args.codTCM();
-  key.dtverorca = args.dtVerOrca();
+  key.dtverorca = competence.dtVerOrca();
   if (args.accountingLink() == "1") {
     if (const auto& organs = ctx.lookups.table220) {
       if (auto row = organs->find({"CDSECRETA", "CDSETOR"}, {agent.cdSecreta.get(), agent.cdSetor.get()})) {
-        key.cdorgao = organs->text(*row, "CDORGAO");
-        key.cdunidade = organs->text(*row, "CDUNIDADE");
+        key.agent.cdorgao = organs->text(*row, "CDORGAO");
+        key.agent.cdunidade = organs->text(*row, "CDUNIDADE");
       }
     }
   } else {
-    key.cdorgao = organCodeOf(ctx, suffix, agent.cdSecreta.get(), "000");
-    key.cdunidade = organCodeOf(ctx, suffix, agent.cdSecreta.get(), agent.cdSetor.get());
+    key.agent.cdorgao = organCodeOf(ctx, suffix, agent.cdSecreta.get(), "000");
+    key.agent.cdunidade = organCodeOf(ctx, suffix, agent.cdSecreta.get(), agent.cdSetor.get());
   }
-  key.cdcpfagent = agent.cpf.get();
+  key.agent.cdcpfagent = agent.cpf.get();
   key.situacao = bondAttribute(ctx, agent.sistema.get(), 0);
-  key.frmingress = bondAttribute(ctx, agent.sistema.get(), 1);
-  key.tipovincul = bondAttribute(ctx, agent.sistema.get(), 2);
+  key.agent.frmingress = bondAttribute(ctx, agent.sistema.get(), 1);
+  key.agent.tipovincul = bondAttribute(ctx, agent.sistema.get(), 2);
   key.regimeJuridico = bondAttribute(ctx, agent.sistema.get(), 3);
   key.regimePrevidencia = bondAttribute(ctx, agent.sistema.get(), 4);
-  key.nuexpenome = args.trimDecree() == "F" ? agent.numDecreto.get() : text::trim(agent.numDecreto.get());
+  key.agent.nuexpenome = sim::actOfDecree(agent.numDecreto.get(), args.trimDecree());
   return key;
+}
+
+void setAgentKeyParameters(HeldRow& row, const sim::AgentKey& key) {
+  row.setText("PARCDORGAO", key.cdorgao);
+  row.setText("PARCDUNIDADE", key.cdunidade);
+  row.setText("PARCDCPFAGENT", key.cdcpfagent);
+  row.setText("PARFRMINGRESS", key.frmingress);
+  row.setText("PARTIPOVINCUL", key.tipovincul);
+  row.setText("PARNUEXPENOME", key.nuexpenome);
 }
 
 SimApParse keyEntry(const AgentKey& key, const std::string& matricula) {
   SimApParse e;
   e.am = key.am;
   e.tpdocument = "952";
-  e.nuexpenome = key.nuexpenome;
-  e.cdcpfagent = key.cdcpfagent;
-  e.tipovincul = key.tipovincul;
-  e.cdorgao = key.cdorgao;
-  e.cdunidade = key.cdunidade;
-  e.frmingress = key.frmingress;
+  e.agent = key.agent;
   e.cdtcmce = key.cdtcmce;
   e.dtverorca = key.dtverorca;
   e.matricula = matricula;

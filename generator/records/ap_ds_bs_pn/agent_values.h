@@ -8,13 +8,15 @@
 
 #include "records/ap_ds_bs_pn/agent_source.h"
 #include "run/run_context.h"
+#include "sim/agent_key.h"
 
 namespace gen {
 
-// The agent's key values (AM, CDTCMCE, DTVERORCA, organ, unit, CPF, FRMINGRESS,
-// TIPOVINCUL, NUEXPENOME) and the other bond attributes of its AP row.
+// The agent's key values (AM, CDTCMCE, DTVERORCA, and the agent key: organ, unit,
+// CPF, FRMINGRESS, TIPOVINCUL, NUEXPENOME) and the other bond attributes of its AP row.
 struct AgentKey {
-  std::string am, cdtcmce, dtverorca, cdorgao, cdunidade, cdcpfagent, frmingress, tipovincul, nuexpenome;
+  std::string am, cdtcmce, dtverorca;
+  sim::AgentKey agent;
   std::string situacao, regimeJuridico, regimePrevidencia;  // bond kinds 0, 3 and 4
 };
 
@@ -23,6 +25,10 @@ struct AgentKey {
 // department), else organCodeOf for sector "000" and for the agent's sector (which
 // shows its own message and throws RunStopped when the look-up fails).
 AgentKey agentKey(RunContext& ctx, const AgentRecord& agent, const std::string& suffix);
+
+// Sets the agent key's parameters of an AP-group insert (PARCDORGAO, PARCDUNIDADE,
+// PARCDCPFAGENT, PARFRMINGRESS, PARTIPOVINCUL, PARNUEXPENOME, in that order).
+void setAgentKeyParameters(HeldRow& row, const sim::AgentKey& key);
 
 // The key list entry of an agent (tpdocument "952", matricula the registration).
 SimApParse keyEntry(const AgentKey& key, const std::string& matricula);

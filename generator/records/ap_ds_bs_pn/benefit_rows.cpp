@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "fb/error.h"
+#include "records/ap_ds_bs_pn/agent_values.h"
 #include "sim_rows/held_inserts.h"
 #include "run/memory_table.h"
 #include "run/run_context.h"
@@ -59,12 +60,7 @@ void setKey(HeldRow& row, const SimApParse& entry, const char* documentType) {
   row.setText("PARTPDOCUMENT", documentType);
   row.setText("PARCDTCMCE", entry.cdtcmce);
   row.setText("PARDTVERORCA", entry.dtverorca);
-  row.setText("PARCDORGAO", entry.cdorgao);
-  row.setText("PARCDUNIDADE", entry.cdunidade);
-  row.setText("PARCDCPFAGENT", entry.cdcpfagent);
-  row.setText("PARFRMINGRESS", entry.frmingress);
-  row.setText("PARTIPOVINCUL", entry.tipovincul);
-  row.setText("PARNUEXPENOME", entry.nuexpenome);
+  setAgentKeyParameters(row, entry.agent);
   row.setText("PARDTREFDOC", entry.am);
 }
 
@@ -88,7 +84,7 @@ void writeRows(RunContext& ctx, const char* selectSql, const HeldInsert& insert,
     if (!found) continue;
     HeldRow row;
     row.insert = &insert;
-    row.subject = "MATRICULA " + entry.matricula + " CPF " + entry.cdcpfagent;
+    row.subject = "MATRICULA " + entry.matricula + " CPF " + entry.agent.cdcpfagent;
     try {
       setKey(row, entry, documentType);
       setRow(row, Benefit{selected, *found});

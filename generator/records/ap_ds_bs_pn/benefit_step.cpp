@@ -19,7 +19,7 @@ const char* const kMarkEndFiled =
 
 void markFiled(RunContext& ctx, const char* sql) {
   db::Statement update(ctx.payroll(), sql);
-  update.setText("AM", ctx.args().am());
+  update.setText("AM", ctx.args().competence().am());
   update.execute();
 }
 

@@ -103,7 +103,7 @@ void writeManagerRows(RunContext& ctx) {
   const std::string path = ctx.accountingFile(".100");
   if (ctx.files().hasReadableFile(path)) {
     const std::vector<ManagerRecord> records = readRecords(cds::readFile(ctx.files().drives().resolve(path)));
-    const std::string competence = args.compMonth() + args.compYear();
+    const std::string competence = args.competence().monthYear();
     std::unordered_set<std::string> cpfs;
     for (const ManagerRecord& r : records)
       if (r.competence == competence) cpfs.insert(r.cpf);
@@ -120,7 +120,7 @@ void writeManagerRows(RunContext& ctx) {
       const SimapTexts* source = snapshot.firstOfCpf(r.cpf);
       if (!source) continue;
       try {
-        buffer.push_back(copyFor(*source, r, fullKey, args.am()));
+        buffer.push_back(copyFor(*source, r, fullKey, args.competence().am()));
       } catch (const db::MachineFailure&) {
         throw;  // the machine's or the connection's failure: the run stops
       } catch (const std::exception& e) {

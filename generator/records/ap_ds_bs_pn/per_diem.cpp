@@ -49,7 +49,7 @@ void writePerDiemRows(RunContext& ctx, const std::string& suffix) {
   const SimapSnapshot snapshot = SimapSnapshot::read(selectAll, cpfs);
 
   const std::size_t organ = simapColumn("CDORGAO"), unit = simapColumn("CDUNIDADE");
-  const std::string am = ctx.args().am();
+  const std::string am = ctx.args().competence().am();
   for (const PerDiem& p : perDiems) {
     if (snapshot.has(p.cpf, {{organ, p.organ}, {unit, p.unit}})) continue;
     const SimapTexts* source = snapshot.firstOfCpf(p.cpf);

@@ -127,7 +127,7 @@ void Terminations::writeRow(RunContext& ctx, const AgentKey& key, const std::str
   static const HeldInsert insert{"SIMDS", kInsertDs, std::nullopt};
   HeldRow row;
   row.insert = &insert;
-  row.subject = "MATRICULA " + matricula + " CPF " + key.cdcpfagent;
+  row.subject = "MATRICULA " + matricula + " CPF " + key.agent.cdcpfagent;
   // An insert the database will not take stops the step at the first row, as when
   // each row went on its own.
   ctx.simStatement(kInsertDs);
@@ -139,12 +139,7 @@ void Terminations::writeRow(RunContext& ctx, const AgentKey& key, const std::str
     row.setText("PARTPDOCUMENT", "952");
     row.setText("PARCDTCMCE", key.cdtcmce);
     row.setText("PARDTVERORCA", key.dtverorca);
-    row.setText("PARCDORGAO", key.cdorgao);
-    row.setText("PARCDUNIDADE", key.cdunidade);
-    row.setText("PARCDCPFAGENT", key.cdcpfagent);
-    row.setText("PARFRMINGRESS", key.frmingress);
-    row.setText("PARTIPOVINCUL", key.tipovincul);
-    row.setText("PARNUEXPENOME", key.nuexpenome);
+    setAgentKeyParameters(row, key.agent);
     row.setText("PARNUEXPEDESL", text::trim(movement->numDecMov));
     if (!text::isBlank(codTrib)) row.setText("PARTPDESLIGA", codTrib);
     if (!text::isBlank(tipoDecrMov)) row.setText("PARTPEXPEDESL", pickCodeChar("ADPC", tipoDecrMov));

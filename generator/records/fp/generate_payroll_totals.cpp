@@ -2,13 +2,14 @@
 
 #include "records/fp/payroll_totals_steps.h"
 #include "run/run_context.h"
+#include "sim/competence.h"
 
 namespace gen {
 
 void generatePayrollTotals(RunContext& ctx, const std::string& year, const std::string& month,
                            const std::string& suffix) {
   using namespace totals;
-  const std::string am = year + month;
+  const std::string am = sim::Competence(year, month).am();
 
   // The group list is read once: nothing in between changes SIMAF.
   const std::vector<PaymentGroup> groups = openPaymentGroups(ctx, am);

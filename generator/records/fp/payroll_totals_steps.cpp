@@ -7,6 +7,7 @@
 #include "fb/error.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "sim/competence.h"
 
 namespace gen::totals {
 
@@ -301,13 +302,14 @@ bool insertPayrollTotal(RunContext& ctx, const std::string& year, const std::str
 
     const std::int64_t seq = nextSeq.take(ctx);
 
-    const std::string am = year + month;
+    const sim::Competence competence(year, month);
+    const std::string am = competence.am();
     db::Statement& insert = ctx.simStatement(insertSql(ctx.linha, ctx.linha2));
     insert.setInteger("PARSEQ", seq);
     insert.setText("PARAM", am);
     insert.setText("PARTPDOCUMENT", "958");
     insert.setText("PARCDTCMCE", ctx.args().codTCM());
-    insert.setText("PARDTVERORCA", year + "00");
+    insert.setText("PARDTVERORCA", competence.dtVerOrca());
     insert.setText("PARDTCOMPFPAG", am);
     insert.setText("PARTPFOPAGAME", group.payrollType());
     insert.setText("PARDTEMISFPAG", group.dtemisfpag);

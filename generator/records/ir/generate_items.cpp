@@ -6,6 +6,7 @@
 #include "records/ir/event_usage.h"
 #include "sim_rows/held_inserts.h"
 #include "records/ir/item_kind.h"
+#include "sim/competence.h"
 #include "sim/item_number.h"
 #include "fb/column_value.h"
 #include "run/code_text.h"
@@ -57,7 +58,7 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
 
   EventUsage usage(ctx, suffix);
   ctx.simStatement(kInsertIR);  // an insert the database will not take stops the step here, before any row
-  const std::string am = year + month;
+  const std::string am = sim::Competence(year, month).am();
 
   // Each column is looked up once and read where the rule reads it: a table without
   // one of the legal-basis or decree columns drops each event that reaches them
