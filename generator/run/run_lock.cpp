@@ -84,7 +84,7 @@ RunLock RunLock::take(const db::ConnectParams& params, const std::string& shownN
 
 std::optional<RunLock> RunLock::takeWhereItExists(const db::ConnectParams& params, const std::string& shownName) {
   return withLockAttachment(params, shownName, [](db::Connection c) -> std::optional<RunLock> {
-    if (!c.tableExists(kRunLockTable)) return std::nullopt;
+    if (!db::tableExists(c, kRunLockTable)) return std::nullopt;
     db::Statement row(c, std::string("SELECT COUNT(*) FROM ") + kRunLockTable + " WHERE ID = 1");
     if (!row.openFirst() || row.asInteger(0) == 0) return std::nullopt;
     row.close();

@@ -226,7 +226,7 @@ TEST(RunLock, AReadingModeTakesTheLockOnlyWhereItExists) {
     EXPECT_FALSE(gen::RunLock::takeWhereItExists(params, "x").has_value());
     {
       db::Connection look = db::Connection::attach(params);
-      EXPECT_FALSE(look.tableExists(gen::kRunLockTable)) << "the reading mode created the lock table";
+      EXPECT_FALSE(db::tableExists(look, gen::kRunLockTable)) << "the reading mode created the lock table";
     }
     {
       gen::RunLock run = gen::RunLock::take(params, "x");  // a run: the table and its row
