@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fb/error.h"
+#include "fb/row_fault.h"
 #include "run/run_context.h"
 #include "text/text.h"
 
@@ -28,19 +29,17 @@ std::string organCodeOf(RunContext& ctx, const std::string& suffix, std::string_
   std::string memoKey = suffix + '\x1F' + std::string(secretaria) + '\x1F' + std::string(setor);
   if (auto it = ctx.organCodes.find(memoKey); it != ctx.organCodes.end()) return it->second;
   std::string code;
-  try {
+  db::handleRowFault<std::exception>([&] {
     db::Statement& st = ctx.payrollStatement("select cdsecreta, cdsetor, codorgao from " + tableName("rvq006", suffix) +
                                              " where (cdsecreta = :parSecreta) and (cdsetor = :parSetor)");
     st.setText("parSecreta", secretaria);
     st.setText("parSetor", setor);
     if (st.openFirst()) code = st.asText("CODORGAO").substr(0, 2);
     st.close();
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     ctx.ui().showMessage("Geração interrompida. Não foi possível retornar o orgão.", "Aviso", Icon::Information);
     throw RunStopped();
-  }
+  });
   ctx.organCodes.emplace(std::move(memoKey), code);
   return code;
 }

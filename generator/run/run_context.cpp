@@ -4,6 +4,7 @@
 
 #include "paths/database_path.h"
 #include "fb/error.h"
+#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen {
@@ -149,11 +150,11 @@ void RunContext::rollbackAll() noexcept {
 
 InsertOutcome insertCounted(RunContext& ctx, db::Statement& statement, const std::string& table,
                             const std::string& subject, long place) {
-  try {
+  return db::handleRowFault<db::Error>([&] {
     statement.execute();
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const db::Error& e) {
+    ctx.report.written(table);
+    return InsertOutcome::Written;
+  }, [&](const db::Error& e) {
     // A held row's failure that stopped the run, met at this statement: no refusal of it.
     if (ctx.heldInserts().stopped()) throw;
     // A key already filed is only counted: nothing to explain.
@@ -162,9 +163,7 @@ InsertOutcome insertCounted(RunContext& ctx, db::Statement& statement, const std
         place ? place : ctx.report.nextPlace(), table, byKey, subject, e.what(),
         byKey ? std::string() : explainRefusal(ctx.simCatalogue, ctx.sim(), table, statement.boundParameters(), e));
     return byKey ? InsertOutcome::RefusedByKey : InsertOutcome::Refused;
-  }
-  ctx.report.written(table);
-  return InsertOutcome::Written;
+  });
 }
 
 void reportUnwrittenRow(RunContext& ctx, const std::string& table, const std::string& subject,

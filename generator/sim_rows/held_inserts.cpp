@@ -13,6 +13,7 @@
 #include "run/run_context.h"
 #include "fb/sql_text.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen {
@@ -458,21 +459,21 @@ HeldInserts::BlockResult HeldInserts::sendBlock(const std::vector<Queued>& rows,
   if (unpreparable_.count(signature)) return {BlockResult::Unpreparable};
   db::Statement*& st = blocks_[signature];
   if (!st) {
-    try {
+    const bool prepared = db::handleRowFault<db::Error>([&] {
       st = &ctx_.simStatement(blockText(rows, from, count, values, shared));
-    } catch (const db::MachineFailure&) {
-      throw;  // the machine's or the connection's failure: the run stops
-    } catch (const db::Error&) {
+      return true;
+    }, [&](const db::Error&) {
       // A block the database will not take (too many tables, its text or its message
       // too long): never tried again; the caller sends fewer rows per block.
       blocks_.erase(signature);
       unpreparable_.insert(signature);
-      return {BlockResult::Unpreparable};
-    }
+      return false;
+    });
+    if (!prepared) return {BlockResult::Unpreparable};
   }
 
   std::string outcome;
-  try {
+  const bool answered = db::handleRowFault<db::Error>([&] {
     st->clearParameters();
     for (std::size_t r = 0; r < count; ++r) {
       const HeldRow& row = rows[from + r].row;
@@ -494,16 +495,16 @@ HeldInserts::BlockResult HeldInserts::sendBlock(const std::vector<Queued>& rows,
       }
     }
     // The block's one row; reading on to its end lets it finish.
-    if (!st->openFirst()) return {BlockResult::Refused};
+    if (!st->openFirst()) return false;
     outcome = st->asText("OUTCOME");
     while (st->next()) {
     }
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const db::Error&) {
+    return true;
+  }, [&](const db::Error&) {
     st->close();
-    return {BlockResult::Refused};
-  }
+    return false;
+  });
+  if (!answered) return {BlockResult::Refused};
   if (outcome.size() > count) return {BlockResult::Refused};
   traffic_.blocks++;
   traffic_.rowsInBlocks += static_cast<long>(outcome.size());
@@ -595,14 +596,12 @@ const HeldInserts::InsertFacts& HeldInserts::factsOf(const HeldInsert& insert) {
   if (it != facts_.end()) return it->second;
   InsertFacts facts;
   std::vector<db::BoundParameter> places;
-  try {
+  db::handleRowFault<db::Error>([&] {
     places = ctx_.simStatement(insert.sql).boundParameters();
     facts.prepared = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const db::Error&) {
+  }, [&](const db::Error&) {
     // An insert the database will not prepare: its rows go on their own, and fail so.
-  }
+  });
   for (const db::BoundParameter& p : places) {
     // Only a value the insert writes to a column: a value it compares is no refusal.
     if (p.column.empty() || p.described.kind != db::ColumnKind::Text || p.described.length == 0) continue;

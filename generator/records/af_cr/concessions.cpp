@@ -8,6 +8,7 @@
 #include "run/routines.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen {
@@ -71,7 +72,7 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
   const AgentValues& v = agent.values;
   const std::string subject = "matrícula " + agent.row.registration.get() + ", CPF " + v.cpf + ", item " + itemCode;
   HeldRow held;
-  try {
+  const bool made = db::handleRowFault<std::exception>([&] {
     ctx.valorConcessoes = {};
     ctx.valorConcessoes =
         ctx.verConcessaoIndividual ? individualAct(call, itemCode, v.cpf) : catalogueAct(call, itemCode);
@@ -102,19 +103,19 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
     if (ctx.concessionKeys->refusedByKey(row)) {
       // The database would refuse it by its key: counted as such, not sent.
       ctx.report.refused("SIMCR", true, subject, std::string());
-      return;
+      return false;
     }
     held.insert = &kHeldInsertCR;
     held.values.reserve(row.size());
     for (const auto& [column, value] : row) held.setText(column, value);
     held.subject = subject;
     held.onWritten = [keys = ctx.concessionKeys, row] { keys->add(row); };
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception& e) {  // a look-up that failed: no row, and the run goes on
+    return true;
+  }, [&](const std::exception& e) {  // a look-up that failed: no row, and the run goes on
     reportUnwrittenRow(ctx, "SIMCR", subject, e);
-    return;
-  }
+    return false;
+  });
+  if (!made) return;
   // Outside the look-ups' handler: a failure while sending is not a look-up's.
   ctx.heldInserts().hold(std::move(held));
 }

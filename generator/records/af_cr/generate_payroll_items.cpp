@@ -9,6 +9,7 @@
 #include "records/af_cr/payroll_call.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "records/af_cr/table_preparation.h"
 #include "text/text.h"
 
@@ -89,16 +90,14 @@ void generatePayrollItems(RunContext& ctx, const std::string& year, const std::s
 
   std::optional<db::Statement> selection;
   bool anyAgent = false;
-  try {
+  db::handleRowFault<std::exception>([&] {
     selection.emplace(ctx.payroll(), selectionSql);
     selection->open();
     anyAgent = selection->next();
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     ctx.ui().showMessage("Impossível geração do < AF >.", "Error", Icon::Error);
     throw RunStopped();
-  }
+  });
   if (!anyAgent) return;
 
   {

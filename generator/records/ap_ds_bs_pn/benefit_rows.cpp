@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "fb/error.h"
+#include "fb/row_fault.h"
 #include "sim_rows/held_inserts.h"
 #include "run/memory_table.h"
 #include "run/run_context.h"
@@ -89,15 +90,15 @@ void writeRows(RunContext& ctx, const char* selectSql, const HeldInsert& insert,
     HeldRow row;
     row.insert = &insert;
     row.subject = "MATRICULA " + entry.matricula + " CPF " + entry.cdcpfagent;
-    try {
+    const bool made = db::handleRowFault<std::exception>([&] {
       setKey(row, entry, documentType);
       setRow(row, Benefit{selected, *found});
-    } catch (const db::MachineFailure&) {
-      throw;  // the machine's or the connection's failure: the run stops
-    } catch (const std::exception& e) {
+      return true;
+    }, [&](const std::exception& e) {
       reportUnwrittenRow(ctx, insert.table, row.subject, e);
-      continue;
-    }
+      return false;
+    });
+    if (!made) continue;
     ctx.heldInserts().hold(std::move(row));
   }
   ctx.heldInserts().flush();

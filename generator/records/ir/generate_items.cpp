@@ -11,6 +11,7 @@
 #include "run/routines.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen {
@@ -91,7 +92,7 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
     HeldRow row;
     row.insert = &kHeldInsertIR;
     row.subject = "evento " + code + " (" + eventTable + "), item " + itemCode;
-    try {
+    const bool made = db::handleRowFault<std::exception>([&] {
       row.setText("PARAM", am);
       row.setText("PARTPDOCUMENT", "954");
       row.setText("PARCDTCMCE", ctx.args().codTCM());
@@ -108,12 +109,12 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
       setDate(row, "PARDTPBDECRET", dateOf(cPubDecreto));
       row.setText("PARCLASSIITEM", itemClass);
       row.setText("PARDTREFDOC", am);
-    } catch (const db::MachineFailure&) {
-      throw;  // the machine's or the connection's failure: the run stops
-    } catch (const std::exception& e) {  // a type that is not a code letter, a date that is not a date
+      return true;
+    }, [&](const std::exception& e) {  // a type that is not a code letter, a date that is not a date
       reportUnwrittenRow(ctx, "SIMIR", row.subject, e);
-      continue;
-    }
+      return false;
+    });
+    if (!made) continue;
     ctx.heldInserts().hold(std::move(row));
   }
   ctx.heldInserts().flush();
