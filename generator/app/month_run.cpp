@@ -24,34 +24,34 @@ MonthRun::MonthRun(const CommandLine& cl, Generators& generators, FrontEnd front
 bool MonthRun::startUp(RunContext& ctx) {
   if (frontEnd_ == FrontEnd::Window) return gen::startUp(ctx, StartUpFailure::GoOn);
   if (gen::startUp(ctx, StartUpFailure::Stop)) return true;
-  reported_ = writeAskedReport(cl_.reportFile, ctx.report, RunOutcome::Stopped);
+  reported_ = writeAskedReport(cl_.reportFile, ctx.report(), RunOutcome::Stopped);
   return false;
 }
 
 RunOutcome MonthRun::run(RunContext& ctx) {
   const bool window = frontEnd_ == FrontEnd::Window;
-  ctx.storedMonthPolicy = storedMonthPolicy(cl_, window ? StoredMonthPolicy::Ask : StoredMonthPolicy::Refuse);
+  ctx.setStoredMonthPolicy(storedMonthPolicy(cl_, window ? StoredMonthPolicy::Ask : StoredMonthPolicy::Refuse));
   const RunOutcome outcome = runGeneration(ctx, generators_);
   if (window) {
     // The report first: the check's message waits for the operator.
-    reported_ = writeAskedReport(cl_.reportFile, ctx.report, outcome);
+    reported_ = writeAskedReport(cl_.reportFile, ctx.report(), outcome);
     if (outcome != RunOutcome::Completed) return outcome;
     const check::AfterRunCheck checked = check::checkAfterRun(ctx, true);
     if (!checked.message.empty()) ctx.ui().showMessage(checked.message, kProgramCaption, Icon::Warning);
     return outcome;
   }
   if (outcome == RunOutcome::MonthAlreadyStored) {
-    reported_ = writeAskedReport(cl_.reportFile, ctx.report, outcome);
+    reported_ = writeAskedReport(cl_.reportFile, ctx.report(), outcome);
     return outcome;
   }
-  std::cerr << reportSummary(ctx.report);
+  std::cerr << reportSummary(ctx.report());
   text::Json checkJson;
   if (outcome == RunOutcome::Completed) {
     const check::AfterRunCheck checked = check::checkAfterRun(ctx, false);
     std::cerr << (checked.result ? check::summaryText(*checked.result) : checked.message + "\n");
     if (checked.result) checkJson = check::checkJson(*checked.result);
   }
-  reported_ = writeAskedReport(cl_.reportFile, ctx.report, outcome, checkJson);
+  reported_ = writeAskedReport(cl_.reportFile, ctx.report(), outcome, checkJson);
   return outcome;
 }
 

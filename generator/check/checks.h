@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "check/check_result.h"
-#include "run/run_report.h"
+#include "sim_rows/run_report.h"
 
 namespace db {
 class Connection;

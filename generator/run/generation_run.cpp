@@ -61,7 +61,7 @@ RunOutcome stopOnMachineFailure(RunContext& ctx, JournalEntry* entry, const std:
                               (replacing ? kStoredMonthKept : "") + " Mensagem do banco de dados: " + databaseMessage;
   ctx.rollbackAll();
   ctx.ui().showError(message);
-  ctx.report.nothingKept(message);
+  ctx.report().nothingKept(message);
   if (entry) {
     entry->outcome = JournalOutcome::MachineFailure;
     entry->message = message;
@@ -77,7 +77,7 @@ RunOutcome undoReplacement(RunContext& ctx, JournalEntry& entry, const std::stri
                               " foi interrompida: nada desta geração foi gravado." + kStoredMonthKept +
                               " Corrija a causa e substitua o mês de novo.";
   ctx.ui().showMessage(message, kWarningCaption, Icon::Warning);
-  ctx.report.nothingKept(message);
+  ctx.report().nothingKept(message);
   entry.outcome = JournalOutcome::Stopped;
   entry.message = cause.empty() ? message : cause;
   journalAlone(ctx, entry);
@@ -92,7 +92,7 @@ std::string extraSuffix(const std::string& monthTag, char typeLetter, int digit)
 
 void prepareGeneration(RunContext& ctx, const std::string& /*year*/, const std::string& /*month*/,
                        const std::string& suffix) {
-  Lookups& l = ctx.lookups;
+  Lookups& l = ctx.lookups();
   l.cboCargo = loadSet(ctx, "Select codigo, cbo_sim, tcmdados, horatrab from " + tableName("rvq005", suffix));
   l.pensionistas = loadSet(ctx, "SELECT MATRICULA, NOMEDEP, OBS FROM RVQD9912 WHERE (OBS <> \"\")");
   l.nivel = loadSet(ctx, "SELECT * FROM " + tableName("RVQW9937", suffix));
@@ -125,7 +125,7 @@ MonthStart settleStoredMonth(RunContext& ctx) {
   const StoredMonth stored = countStoredMonth(ctx);
   const bool any = stored.total() > 0;
   MonthStart start = any ? MonthStart::Add : MonthStart::First;
-  switch (ctx.storedMonthPolicy) {
+  switch (ctx.storedMonthPolicy()) {
     case StoredMonthPolicy::Replace:
       start = MonthStart::Replace;
       break;
@@ -151,7 +151,7 @@ MonthStart settleStoredMonth(RunContext& ctx) {
                        : start == MonthStart::Refused ? "refused"
                        : any                          ? "added"
                                                       : "none";
-  ctx.report.storedMonth(stored.rows, action);
+  ctx.report().storedMonth(stored.rows, action);
   if (start == MonthStart::Refused) ctx.ui().showMessage(storedMonthRefusal(stored), kWarningCaption, Icon::Warning);
   if (start == MonthStart::Replace && any)
     ctx.ui().showMessage("As linhas já gravadas da competência " + text::cp1252ToUtf8(stored.am) +
@@ -161,7 +161,7 @@ MonthStart settleStoredMonth(RunContext& ctx) {
 }
 
 RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
-  ctx.concessionKeys.reset();  // what an earlier run of this context read may be gone (a month replaced)
+  ctx.concessionKeys().reset();  // what an earlier run of this context read may be gone (a month replaced)
   JournalEntry entry;
   entry.am = ctx.args().am();
   entry.started = localNow();
@@ -233,7 +233,7 @@ RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
       entry.outcome = stopped ? JournalOutcome::Stopped : JournalOutcome::Completed;
       entry.message = cause;
       entry.ended = localNow();
-      countKept(ctx.report, entry);
+      countKept(ctx.report(), entry);
       addJournalEntry(ctx.sim(), entry);
     }
     ctx.commitAll();

@@ -4,19 +4,15 @@
 
 #include "paths/database_path.h"
 #include "fb/error.h"
-#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen {
 
 RunContext::RunContext(Arguments args, UserInterface& ui, paths::DriveMap drives)
-    : gaugeAP(ui, GaugeId::AP),
-      gaugeIR(ui, GaugeId::IR),
-      gaugeAFCR(ui, GaugeId::AFCR),
-      gaugeFP(ui, GaugeId::FP),
-      args_(std::move(args)),
+    : args_(std::move(args)),
       ui_(ui),
-      files_(std::move(drives)) {}
+      files_(std::move(drives)),
+      gauges_{{ui, GaugeId::AP}, {ui, GaugeId::IR}, {ui, GaugeId::AFCR}, {ui, GaugeId::FP}} {}
 
 RunContext::~RunContext() {
   held_.drop();  // rows never flushed were never committed either
@@ -52,7 +48,7 @@ db::ConnectParams RunContext::params() const {
 
 void RunContext::connect() {
   held_.drop();
-  concessionKeys.reset();  // read again in the new transaction
+  concessionKeys_.reset();  // read again in the new transaction
   payrollStatements_.clear();
   simStatements_.clear();
   sim_.reset();
@@ -137,7 +133,7 @@ void RunContext::commitAll() {
 
 void RunContext::rollbackAll() noexcept {
   held_.drop();  // rows never sent are undone with the rest
-  concessionKeys.reset();  // it holds keys of rows now undone
+  concessionKeys_.reset();  // it holds keys of rows now undone
   for (db::Connection* c : {payroll_.get(), sim_.get()}) {
     if (!c) continue;
     try {
@@ -146,29 +142,6 @@ void RunContext::rollbackAll() noexcept {
       // the server or the connection is gone: the database undoes the work itself
     }
   }
-}
-
-InsertOutcome insertCounted(RunContext& ctx, db::Statement& statement, const std::string& table,
-                            const std::string& subject, long place) {
-  return db::handleRowFault<db::Error>([&] {
-    statement.execute();
-    ctx.report.written(table);
-    return InsertOutcome::Written;
-  }, [&](const db::Error& e) {
-    // A held row's failure that stopped the run, met at this statement: no refusal of it.
-    if (ctx.heldInserts().stopped()) throw;
-    // A key already filed is only counted: nothing to explain.
-    const bool byKey = e.isKeyViolation();
-    ctx.report.refusedAt(
-        place ? place : ctx.report.nextPlace(), table, byKey, subject, e.what(),
-        byKey ? std::string() : explainRefusal(ctx.simCatalogue, ctx.sim(), table, statement.boundParameters(), e));
-    return byKey ? InsertOutcome::RefusedByKey : InsertOutcome::Refused;
-  });
-}
-
-void reportUnwrittenRow(RunContext& ctx, const std::string& table, const std::string& subject,
-                        const std::exception& failure) {
-  ctx.report.refused(table, false, subject, failure.what(), explainFailure(table, failure));
 }
 
 std::string tableName(const std::string& base, const std::string& suffix) {

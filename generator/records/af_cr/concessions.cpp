@@ -73,10 +73,10 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
   const std::string subject = "matrícula " + agent.row.registration.get() + ", CPF " + v.cpf + ", item " + itemCode;
   HeldRow held;
   const bool made = db::handleRowFault<std::exception>([&] {
-    ctx.valorConcessoes = {};
-    ctx.valorConcessoes =
-        ctx.verConcessaoIndividual ? individualAct(call, itemCode, v.cpf) : catalogueAct(call, itemCode);
-    const ValorConcessoes& act = ctx.valorConcessoes;
+    ctx.grantingAct() = {};
+    ctx.grantingAct() =
+        ctx.individualConcessions() ? individualAct(call, itemCode, v.cpf) : catalogueAct(call, itemCode);
+    const ValorConcessoes& act = ctx.grantingAct();
     const ConcessionRow row = {{"AM", call.am},
                                {"TPDOCUMENT", "956"},
                                {"CDTCMCE", ctx.args().codTCM()},
@@ -96,20 +96,20 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
                                {"SECRETARIA", agent.row.secretariat.get()},
                                {"SETOR", agent.row.sector.get()},
                                {"VINCULO", agent.row.bond.get()}};
-    if (!ctx.concessionKeys || ctx.concessionKeys->competence() != call.am) {
-      ctx.concessionKeys = std::make_shared<ConcessionKeys>();
-      ctx.concessionKeys->load(ctx, call.am);
+    if (!ctx.concessionKeys() || ctx.concessionKeys()->competence() != call.am) {
+      ctx.concessionKeys() = std::make_shared<ConcessionKeys>();
+      ctx.concessionKeys()->load(ctx, call.am);
     }
-    if (ctx.concessionKeys->refusedByKey(row)) {
+    if (ctx.concessionKeys()->refusedByKey(row)) {
       // The database would refuse it by its key: counted as such, not sent.
-      ctx.report.refused("SIMCR", true, subject, std::string());
+      ctx.report().refused("SIMCR", true, subject, std::string());
       return false;
     }
     held.insert = &kHeldInsertCR;
     held.values.reserve(row.size());
     for (const auto& [column, value] : row) held.setText(column, value);
     held.subject = subject;
-    held.onWritten = [keys = ctx.concessionKeys, row] { keys->add(row); };
+    held.onWritten = [keys = ctx.concessionKeys(), row] { keys->add(row); };
     return true;
   }, [&](const std::exception& e) {  // a look-up that failed: no row, and the run goes on
     reportUnwrittenRow(ctx, "SIMCR", subject, e);

@@ -42,7 +42,7 @@ std::string selectionLines(const std::string& personTable, const std::string& pa
 void fileAgent(PayrollCall& call, Agent& agent) {
   RunContext& ctx = call.ctx;
   agent.values = agentValues(call, agent.row);
-  ctx.tipoOrgao = ctx.args().tipoOrgao();
+  ctx.setOrganType(ctx.args().tipoOrgao());
 
   // The gestante item comes before the RPPS amounts are set: its row carries zeros.
   if (onPregnancyLeave(call, agent)) addEventItem(call, agent, call.gestanteEventCode(), 10);
@@ -86,7 +86,7 @@ void generatePayrollItems(RunContext& ctx, const std::string& year, const std::s
   const std::string countSql = payrollAgentCountText(payrollSuffix);
 
   ensureRunTimeColumns(ctx);
-  ctx.verConcessaoIndividual = individualConcessionsEnabled(ctx);
+  ctx.setIndividualConcessions(individualConcessionsEnabled(ctx));
 
   std::optional<db::Statement> selection;
   bool anyAgent = false;
@@ -102,13 +102,13 @@ void generatePayrollItems(RunContext& ctx, const std::string& year, const std::s
 
   {
     db::Statement count(ctx.payroll(), countSql);
-    ctx.gaugeAFCR.start(count.openFirst() ? count.asInteger("TOTREC") : 0);
+    ctx.gauge(GaugeId::AFCR).start(count.openFirst() ? count.asInteger("TOTREC") : 0);
   }
 
   const AgentColumns columns(*selection);
   do {
     ctx.ui().processEvents();
-    ctx.gaugeAFCR.advance();
+    ctx.gauge(GaugeId::AFCR).advance();
     Agent agent;
     agent.row = columns.read(*selection);
     fileAgent(call, agent);

@@ -84,7 +84,7 @@ void writeRows(RunContext& ctx, const char* selectSql, const HeldInsert& insert,
   const MemoryTable selected = MemoryTable::load(select);
   if (selected.empty()) return;
   ctx.simStatement(insert.sql);  // an insert the database will not take stops the step here, before any row
-  for (const SimApParse& entry : ctx.simApParses) {
+  for (const SimApParse& entry : ctx.agentKeys()) {
     const auto found = selected.find({"MATRICULA"}, {entry.matricula});
     if (!found) continue;
     HeldRow row;

@@ -148,7 +148,7 @@ void Terminations::writeRow(RunContext& ctx, const AgentKey& key, const std::str
     setDate(row, "PARDTEXPEDESL", movement->start);
     setDate(row, "PARDTPBEXDESL", movement->published);
     row.setText("PARCDCPFPENSI", text::isBlank(cpfPension) ? std::string(" ") : cpfPension);
-    const MemoryTable& dependants = ctx.lookups.pensionistas;
+    const MemoryTable& dependants = ctx.lookups().pensionistas;
     const auto dependant = dependants.find({"MATRICULA"}, {movement->matricula});
     row.setText("PARNOMEPENSIO", dependant ? dependants.text(*dependant, "NOMEDEP") : std::string(" "));
     row.setText("PARDTREFDOC", key.am);
@@ -158,7 +158,7 @@ void Terminations::writeRow(RunContext& ctx, const AgentKey& key, const std::str
     return false;
   });
   if (!made) return;
-  row.onWritten = [entries = secondEntries_, place = ctx.simApParses.size(), entry = keyEntry(key, matricula)] {
+  row.onWritten = [entries = secondEntries_, place = ctx.agentKeys().size(), entry = keyEntry(key, matricula)] {
     entries->emplace_back(place, entry);
   };
   ctx.heldInserts().hold(std::move(row));

@@ -46,14 +46,14 @@ const HeldInsert kHeldInsertIR{"SIMIR", kInsertIR, std::nullopt};
 }  // namespace
 
 void generateItems(RunContext& ctx, const std::string& year, const std::string& month, const std::string& suffix) {
-  ctx.tipoOrgao = ctx.args().tipoOrgao();
+  ctx.setOrganType(ctx.args().tipoOrgao());
   const std::string eventTable = tableName("RVQ010", suffix);
 
   db::Statement events(ctx.payroll(), "SELECT * FROM " + eventTable + " WHERE STATUS = \"1\"");
   events.open();
 
   db::Statement count(ctx.payroll(), "SELECT COUNT(CODIGO) AS TOTEVE FROM " + eventTable + " WHERE STATUS = \"1\"");
-  ctx.gaugeIR.start(count.openFirst() ? count.asInteger("TOTEVE") : 0);
+  ctx.gauge(GaugeId::IR).start(count.openFirst() ? count.asInteger("TOTEVE") : 0);
   count.close();
 
   EventUsage usage(ctx, suffix);
@@ -74,13 +74,13 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
 
   while (events.next()) {
     ctx.ui().processEvents();
-    ctx.gaugeIR.advance();
+    ctx.gauge(GaugeId::IR).advance();
 
     const std::string code = textOf(cCodigo);
     if (text::isBlank(code) || textOf(cStatus) != "1") continue;
     if (usage.notUsed(code)) continue;
 
-    const std::string itemCode = ctx.tipoOrgao + catalogueItemNumber(code, textOf(cCodTcm));
+    const std::string itemCode = ctx.organType() + catalogueItemNumber(code, textOf(cCodTcm));
     const std::string flags = textOf(cFlags);
     const std::string kind = catalogueItemKind(flags, textOf(cNatureza));
     const std::string descTotal = textOf(cDescTotal);

@@ -151,10 +151,10 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::refreshStartUpState() {
-  statusBD_->setText(ctx_->databaseOn ? "ON" : "OFF");
-  statusBD_->setStyleSheet(ctx_->databaseOn ? "color: green;" : "color: red;");
+  statusBD_->setText(ctx_->databaseOn() ? "ON" : "OFF");
+  statusBD_->setStyleSheet(ctx_->databaseOn() ? "color: green;" : "color: red;");
   pathBD_->setText(fromUtf8(text::forDisplay(ctx_->args().databasePath())));
-  statusPanel_->setText(fromUtf8(text::cp1252ToUtf8(ctx_->clientName)));
+  statusPanel_->setText(fromUtf8(text::cp1252ToUtf8(ctx_->clientName())));
 }
 
 RunOutcome MainWindow::runGeneration() {
@@ -217,7 +217,7 @@ void MainWindow::gaugeChanged(GaugeId id, int position, int maximum) {
 void MainWindow::processEvents() { QCoreApplication::processEvents(); }
 
 void MainWindow::showStatus(std::string_view message) {
-  statusPanel_->setText(message.empty() ? fromUtf8(text::cp1252ToUtf8(ctx_->clientName))
+  statusPanel_->setText(message.empty() ? fromUtf8(text::cp1252ToUtf8(ctx_->clientName()))
                                         : fromUtf8(text::forDisplay(message)));
   QCoreApplication::processEvents();
 }

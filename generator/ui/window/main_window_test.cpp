@@ -57,10 +57,10 @@ class MessageCloser {
 class GaugeGenerators : public gen::Generators {
  public:
   void generateAgents(gen::RunContext& ctx, const std::string&, const std::string&, const std::string&) override {
-    ctx.gaugeAP.start(3);
+    ctx.gauge(gen::GaugeId::AP).start(3);
     for (int i = 0; i < 3; ++i) {
       ctx.ui().processEvents();
-      ctx.gaugeAP.advance();
+      ctx.gauge(gen::GaugeId::AP).advance();
     }
     if (stop) {
       ctx.ui().showMessage("Impossível geração do < AP >.", "Error", gen::Icon::Error);
@@ -68,7 +68,7 @@ class GaugeGenerators : public gen::Generators {
     }
   }
   void generateItems(gen::RunContext& ctx, const std::string&, const std::string&, const std::string&) override {
-    ctx.gaugeIR.start(0);
+    ctx.gauge(gen::GaugeId::IR).start(0);
   }
   void generatePayrollItems(gen::RunContext&, const std::string&, const std::string&, const std::string&,
                             const std::string&, const std::string&) override {}
