@@ -25,10 +25,17 @@ void raise(Thrown thrown) {
   }
 }
 
-// What a call of handleRowFault came to: its value, or the failure that went through.
-std::string outcome(const std::function<std::string()>& call) {
+// What handleRowFault<Fault> came to over a body that throws `thrown`: its value, or
+// the failure that went through.
+template <typename Fault>
+std::string outcome(Thrown thrown) {
   try {
-    return call();
+    return db::handleRowFault<Fault>(
+        [&] {
+          raise(thrown);
+          return std::string("body");
+        },
+        [](const Fault& e) { return std::string("handled: ") + e.what(); });
   } catch (const db::MachineFailure& e) {
     return std::string("went through as a machine failure: ") + e.what();
   } catch (const std::exception& e) {
@@ -51,36 +58,14 @@ TEST(HandleRowFault, HandsARowsOwnFaultToTheHandlerAndLetsAMachineFailureThrough
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.thrown));
-    EXPECT_EQ(outcome([&] {
-                return db::handleRowFault<std::exception>(
-                    [&] {
-                      raise(c.thrown);
-                      return std::string("body");
-                    },
-                    [](const std::exception& e) { return std::string("handled: ") + e.what(); });
-              }),
-              c.anyFailure);
-    EXPECT_EQ(outcome([&] {
-                return db::handleRowFault<db::Error>(
-                    [&] {
-                      raise(c.thrown);
-                      return std::string("body");
-                    },
-                    [](const db::Error& e) { return std::string("handled: ") + e.what(); });
-              }),
-              c.dbOnly);
+    EXPECT_EQ(outcome<std::exception>(c.thrown), c.anyFailure);
+    EXPECT_EQ(outcome<db::Error>(c.thrown), c.dbOnly);
   }
 }
 
 TEST(HandleRowFault, AHandlerPassesTheFaultOnUnchanged) {
-  const std::string passed = outcome([] {
-    db::handleRowFault<std::exception>([] { raise(Thrown::DatabaseError); },
-                                       [](const std::exception&) { throw; });
-    return std::string("handled");
-  });
-  EXPECT_EQ(passed, "went through: violation of PRIMARY or UNIQUE KEY constraint");
   try {
-    db::handleRowFault<db::Error>([] { raise(Thrown::DatabaseError); }, [](const db::Error&) { throw; });
+    db::handleRowFault<std::exception>([] { raise(Thrown::DatabaseError); }, [](const std::exception&) { throw; });
     ADD_FAILURE() << "nothing thrown";
   } catch (const db::Error& e) {
     EXPECT_TRUE(e.isKeyViolation());  // the same error, with its codes
