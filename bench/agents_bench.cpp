@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
       const auto t1 = std::chrono::steady_clock::now();
       std::printf("%6d agents: generateAgents %.3f s (%.0f agents/s);", agents, seconds(t1 - t0),
                   agents / seconds(t1 - t0));
-      for (const auto& [table, counts] : ctx.report.counts())
+      for (const auto& [table, counts] : ctx.report().counts())
         std::printf(" %s %ld written, %ld refused by key, %ld refused otherwise;", table.c_str(), counts.written,
                     counts.refusedByKey, counts.refusedOther);
       std::printf("\n");
       std::size_t shown = 0;
-      for (const auto& r : ctx.report.refusals())
+      for (const auto& r : ctx.report().refusals())
         if (shown++ < 5) std::printf("    refused: %s %s: %s\n", r.table.c_str(), r.subject.c_str(), r.reason.c_str());
     }
     return 0;

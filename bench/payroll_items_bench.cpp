@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
       ctx.commitAll();
       const auto t2 = std::chrono::steady_clock::now();
 
-      const auto& counts = ctx.report.counts();
+      const auto& counts = ctx.report().counts();
       auto written = [&](const char* table) { return counts.count(table) ? counts.at(table).written : 0L; };
       const long afRows = written("SIMAF");
       const long attempts = afRows + (counts.count("SIMAF") ? counts.at("SIMAF").refusedByKey : 0) +
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
           afRows, written("SIMCR"), attempts - afRows - written("SIMCR"),
           static_cast<double>(afRows + written("SIMCR")) / seconds(t2 - t1), afRows + written("SIMCR"), raw,
           static_cast<double>(afRows + written("SIMCR")) / raw);
-      const auto& refusals = ctx.report.refusals();
+      const auto& refusals = ctx.report().refusals();
       for (std::size_t i = 0; i < refusals.size() && i < 4; ++i)
         std::printf("  refused %s %s: %s\n", refusals[i].table.c_str(), refusals[i].subject.c_str(),
                     refusals[i].reason.c_str());

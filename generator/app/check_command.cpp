@@ -7,6 +7,7 @@
 #include "records/ap_ds_bs_pn/agent_source.h"
 #include "check/check_json.h"
 #include "fb/error.h"
+#include "fb/row_fault.h"
 #include "check/check_page.h"
 #include "ui/headless_ui.h"
 #include "check/month_check.h"
@@ -21,13 +22,11 @@ namespace {
 // The agents the payroll files this month, as the run counts them; unknown when the
 // payroll's tables cannot be read (the check then judges the SIM tables alone).
 std::optional<long long> payrollAgents(RunContext& ctx) {
-  try {
+  return db::handleRowFault<std::exception>([&]() -> std::optional<long long> {
     return countAgents(ctx, ctx.args().monthTag());
-  } catch (const db::MachineFailure&) {
-    throw;
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) -> std::optional<long long> {
     return std::nullopt;
-  }
+  });
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ int runCheckCommand(const CommandLine& cl, paths::DriveMap drives) {
   }
   HeadlessUi ui;
   RunContext ctx(Arguments(cl.arguments), ui, std::move(drives));
-  ctx.readOnly = true;  // the check only reads: the body is left as it was found
+  ctx.setReadOnly(true);  // the check only reads: the body is left as it was found
   startUp(ctx);
   check::CheckResult result;
   try {

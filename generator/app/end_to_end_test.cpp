@@ -116,7 +116,7 @@ TEST_F(EndToEnd, EveryAgentWithItemsHasAnAgentRowOrAReportedRefusal) {
   for (agents.open(); agents.next();) {
     const std::string cpf = agents.asText(0);
     bool reported = false;
-    for (const gen::Refusal& r : ctx_->report.refusals())
+    for (const gen::Refusal& r : ctx_->report().refusals())
       reported = reported || (r.table == "SIMAP" && r.subject.find(cpf) != std::string::npos);
     EXPECT_TRUE(reported) << "agent " << agents.asText(1) << " (CPF " << cpf
                           << ") has items but neither an AP row nor a reported refusal";
@@ -124,7 +124,7 @@ TEST_F(EndToEnd, EveryAgentWithItemsHasAnAgentRowOrAReportedRefusal) {
   // The report's counts are the rows in the tables (the month starts empty).
   for (const char* table : {"SIMAP", "SIMIR", "SIMAF", "SIMCR", "SIMFP"}) {
     long inTable = count(std::string("select count(*) from ") + table + " where AM = '202401'");
-    EXPECT_EQ(ctx_->report.counts().at(table).written, inTable) << table;
+    EXPECT_EQ(ctx_->report().counts().at(table).written, inTable) << table;
   }
 }
 

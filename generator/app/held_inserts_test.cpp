@@ -82,12 +82,12 @@ class HeldInsertsEquivalence : public ::testing::Test {
     {
       gen::RunContext ctx{gen::Arguments(args), ui, paths::DriveMap(folder_.path())};
       gen::startUp(ctx);
-      ctx.storedMonthPolicy = gen::StoredMonthPolicy::Add;  // the second run adds to the first
+      ctx.setStoredMonthPolicy(gen::StoredMonthPolicy::Add);  // the second run adds to the first
       ctx.heldInserts().setRowsPerBatch(v.rowsPerBatch);
       gen::ProductionGenerators generators;
       const gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
-      result.report = gen::reportJson(ctx.report, outcome);
-      result.simaf = ctx.report.counts().at("SIMAF");
+      result.report = gen::reportJson(ctx.report(), outcome);
+      result.simaf = ctx.report().counts().at("SIMAF");
       result.traffic = ctx.heldInserts().traffic();
     }
     db::Connection c = db::Connection::attach(db::testing::paramsFor(v.engine, body.database));
@@ -159,12 +159,12 @@ TEST_F(HeldInsertsEquivalence, ASecondRunInTheSameContextReplacingTheMonthFilesI
     gen::startUp(ctx);
     gen::ProductionGenerators generators;
     ASSERT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
-    const long firstWritten = ctx.report.counts().at("SIMCR").written;
-    ctx.storedMonthPolicy = gen::StoredMonthPolicy::Replace;
-    ctx.report = gen::RunReport();
+    const long firstWritten = ctx.report().counts().at("SIMCR").written;
+    ctx.setStoredMonthPolicy(gen::StoredMonthPolicy::Replace);
+    ctx.report() = gen::RunReport();
     ASSERT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
     EXPECT_GT(firstWritten, 0);
-    EXPECT_EQ(ctx.report.counts().at("SIMCR").written, firstWritten);
+    EXPECT_EQ(ctx.report().counts().at("SIMCR").written, firstWritten);
     db::Connection c = db::Connection::attach(db::testing::paramsFor(e, body.database));
     db::Statement count(c, "select count(*) from SIMCR");
     ASSERT_TRUE(count.openFirst());

@@ -3,15 +3,12 @@
 #include <cstdio>
 #include <iostream>
 
-#include "check/after_run_check.h"
 #include "app/check_command.h"
-#include "check/check_json.h"
 #include "app/command_line.h"
+#include "app/month_run.h"
 #include "export/export_sim_files.h"
-#include "run/generation_run.h"
 #include "ui/headless_ui.h"
 #include "app/production_generators.h"
-#include "app/report_output.h"
 #include "run/run_context.h"
 #include "paths/size_limit.h"
 #include "run/startup.h"
@@ -29,39 +26,20 @@ paths::DriveMap driveMap() {
   }
 }
 
-// The exit status of a run without a window that found the month stored and wrote nothing.
-constexpr int kExitMonthAlreadyStored = 3;
-
 int runHeadless(const gen::CommandLine& cl) {
   gen::HeadlessUi ui;
   gen::ProductionGenerators generators;
   gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
-  ctx.storedMonthPolicy = gen::storedMonthPolicy(cl, gen::StoredMonthPolicy::Refuse);
-  if (!gen::startUp(ctx, gen::StartUpFailure::Stop)) {
-    gen::writeAskedReport(cl.reportFile, ctx.report, gen::RunOutcome::Stopped);
-    return 1;
-  }
-  gen::RunOutcome outcome = gen::runGeneration(ctx, generators);
-  if (outcome == gen::RunOutcome::MonthAlreadyStored) {
-    gen::writeAskedReport(cl.reportFile, ctx.report, outcome);
-    return kExitMonthAlreadyStored;
-  }
-  std::cerr << gen::reportSummary(ctx.report);
-  text::Json check;
-  if (outcome == gen::RunOutcome::Completed) {
-    gen::check::AfterRunCheck checked = gen::check::checkAfterRun(ctx, false);
-    std::cerr << (checked.result ? gen::check::summaryText(*checked.result) : checked.message + "\n");
-    if (checked.result) check = gen::check::checkJson(*checked.result);
-  }
-  const bool reported = gen::writeAskedReport(cl.reportFile, ctx.report, outcome, check);
-  return outcome == gen::RunOutcome::Completed && reported ? 0 : 1;
+  gen::MonthRun month(cl, generators, gen::FrontEnd::Headless);
+  if (!month.startUp(ctx)) return 1;
+  return month.exitStatus(month.run(ctx));
 }
 
 // The month's text files without a window: prints each file written.
 int runExport(const gen::CommandLine& cl) {
   gen::HeadlessUi ui;
   gen::RunContext ctx(gen::Arguments(cl.arguments), ui, driveMap());
-  ctx.readOnly = true;  // the export only reads: the body is left as it was found
+  ctx.setReadOnly(true);  // the export only reads: the body is left as it was found
   if (!gen::startUp(ctx, gen::StartUpFailure::Stop)) return 1;
   std::string folder = cl.exportFolder;
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';

@@ -8,7 +8,7 @@
 
 #include "run/generation_run.h"
 #include "text/json_text.h"
-#include "run/run_report.h"
+#include "sim_rows/run_report.h"
 
 namespace gen {
 

@@ -10,7 +10,7 @@ namespace gen::check {
 AfterRunCheck checkAfterRun(RunContext& ctx, bool savePage) {
   AfterRunCheck out;
   try {
-    out.result = checkMonth(ctx, ctx.report.refusals());
+    out.result = checkMonth(ctx, ctx.report().refusals());
   } catch (const std::exception& e) {
     out.message = "Não foi possível verificar o mês gerado: " + text::forDisplay(e.what());
     return out;

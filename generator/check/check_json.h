@@ -7,7 +7,7 @@
 
 #include "check/check_result.h"
 #include "text/json_text.h"
-#include "run/run_report.h"
+#include "sim_rows/run_report.h"
 
 namespace gen::check {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "check/check_result.h"
-#include "run/run_report.h"
 #include "sim/agent_key.h"
 #include "sim/competence.h"
+#include "sim_rows/run_report.h"
 
 namespace db {
 class Connection;

@@ -28,7 +28,7 @@ CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>
                        std::optional<long long> payrollAgents) {
   CheckResult result;
   result.competence = ctx.args().competence().am();
-  result.bodyName = ctx.clientName;
+  result.bodyName = ctx.clientName();
   result.checkedAt = now();
   db::Connection& sim = ctx.sim();
   checkStoredMonth(sim, result.competence, payrollAgents, result);

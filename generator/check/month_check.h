@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "check/check_result.h"
-#include "run/run_report.h"
+#include "sim_rows/run_report.h"
 
 namespace gen {
 class RunContext;

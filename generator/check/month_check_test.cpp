@@ -104,7 +104,7 @@ class MonthCheck : public ::testing::Test {
     for (const auto& m : ui.messages) shown += "[" + m.caption + "] " + m.text + "\n";
     for (const std::string& e : ui.errors) shown += "[error] " + e + "\n";
     EXPECT_EQ(outcome, gen::RunOutcome::Completed) << shown;
-    if (refusals) *refusals = ctx.report.refusals();
+    if (refusals) *refusals = ctx.report().refusals();
     return database;
   }
 

@@ -8,6 +8,7 @@
 #include "check/checks.h"
 #include "fb/error.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen::check {
@@ -79,15 +80,13 @@ void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result
       g.af[c] += sum;
     }
   };
-  try {
+  db::handleRowFault<db::Error>([&] {
     readAfSums(true);
-  } catch (const db::MachineFailure&) {
-    throw;
-  } catch (const db::Error& e) {
+  }, [&](const db::Error& e) {
     if (!e.has(db::kArithmetic) && !e.has(db::kNumericOutOfRange)) throw;
     groups.clear();
     readAfSums(false);
-  }
+  });
 
   db::Statement fp(sim,
                    "select SEQ, CDORGAO, CDUNIDADE, TPFOPAGAME, DTEMISFPAG, TTPROVORCA, TTDEDUCOES, TTPROVEXTR "

@@ -62,7 +62,7 @@ RunOutcome stopOnMachineFailure(RunContext& ctx, JournalEntry* entry, const std:
                               (replacing ? kStoredMonthKept : "") + " Mensagem do banco de dados: " + databaseMessage;
   ctx.rollbackAll();
   ctx.ui().showError(message);
-  ctx.report.nothingKept(message);
+  ctx.report().nothingKept(message);
   if (entry) {
     entry->outcome = JournalOutcome::MachineFailure;
     entry->message = message;
@@ -78,7 +78,7 @@ RunOutcome undoReplacement(RunContext& ctx, JournalEntry& entry, const std::stri
                               " foi interrompida: nada desta geração foi gravado." + kStoredMonthKept +
                               " Corrija a causa e substitua o mês de novo.";
   ctx.ui().showMessage(message, kWarningCaption, Icon::Warning);
-  ctx.report.nothingKept(message);
+  ctx.report().nothingKept(message);
   entry.outcome = JournalOutcome::Stopped;
   entry.message = cause.empty() ? message : cause;
   journalAlone(ctx, entry);
@@ -93,7 +93,7 @@ std::string extraSuffix(const std::string& monthTag, char typeLetter, int digit)
 
 void prepareGeneration(RunContext& ctx, const std::string& /*year*/, const std::string& /*month*/,
                        const std::string& suffix) {
-  Lookups& l = ctx.lookups;
+  Lookups& l = ctx.lookups();
   l.cboCargo = loadSet(ctx, "Select codigo, cbo_sim, tcmdados, horatrab from " + tableName("rvq005", suffix));
   l.pensionistas = loadSet(ctx, "SELECT MATRICULA, NOMEDEP, OBS FROM RVQD9912 WHERE (OBS <> \"\")");
   l.nivel = loadSet(ctx, "SELECT * FROM " + tableName("RVQW9937", suffix));
@@ -126,7 +126,7 @@ MonthStart settleStoredMonth(RunContext& ctx) {
   const StoredMonth stored = countStoredMonth(ctx);
   const bool any = stored.total() > 0;
   MonthStart start = any ? MonthStart::Add : MonthStart::First;
-  switch (ctx.storedMonthPolicy) {
+  switch (ctx.storedMonthPolicy()) {
     case StoredMonthPolicy::Replace:
       start = MonthStart::Replace;
       break;
@@ -152,7 +152,7 @@ MonthStart settleStoredMonth(RunContext& ctx) {
                        : start == MonthStart::Refused ? "refused"
                        : any                          ? "added"
                                                       : "none";
-  ctx.report.storedMonth(stored.rows, action);
+  ctx.report().storedMonth(stored.rows, action);
   if (start == MonthStart::Refused) ctx.ui().showMessage(storedMonthRefusal(stored), kWarningCaption, Icon::Warning);
   if (start == MonthStart::Replace && any)
     ctx.ui().showMessage("As linhas já gravadas da competência " + text::cp1252ToUtf8(stored.am) +
@@ -162,7 +162,7 @@ MonthStart settleStoredMonth(RunContext& ctx) {
 }
 
 RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
-  ctx.concessionKeys.reset();  // what an earlier run of this context read may be gone (a month replaced)
+  ctx.concessionKeys().reset();  // what an earlier run of this context read may be gone (a month replaced)
   JournalEntry entry;
   entry.am = ctx.args().competence().am();
   entry.started = localNow();
@@ -234,7 +234,7 @@ RunOutcome runGeneration(RunContext& ctx, Generators& generators) {
       entry.outcome = stopped ? JournalOutcome::Stopped : JournalOutcome::Completed;
       entry.message = cause;
       entry.ended = localNow();
-      countKept(ctx.report, entry);
+      countKept(ctx.report(), entry);
       addJournalEntry(ctx.sim(), entry);
     }
     ctx.commitAll();

@@ -51,7 +51,7 @@ std::vector<std::string> run(BodyDatabase& body, RecordingGenerators& g, Recordi
                              const std::map<int, std::string>& args = {}) {
   body.commit();
   gen::RunContext ctx(body.arguments(args), ui, paths::DriveMap(body.drives()));
-  ctx.storedMonthPolicy = gen::StoredMonthPolicy::Add;  // rows planted in the month are added to
+  ctx.setStoredMonthPolicy(gen::StoredMonthPolicy::Add);  // rows planted in the month are added to
   EXPECT_EQ(gen::runGeneration(ctx, g), expected);
   return g.calls;
 }
@@ -156,12 +156,12 @@ TEST(GenerationRun, PreparationLoadsTheLookupSets) {
   RecordingUi ui;
   gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
   gen::prepareGeneration(ctx, "2024", "01", "JAN");
-  EXPECT_EQ(ctx.lookups.cboCargo.rowCount(), 1u);
-  EXPECT_EQ(ctx.lookups.pensionistas.rowCount(), 1u);
-  EXPECT_EQ(ctx.lookups.caracter.rowCount(), 1u);
-  EXPECT_EQ(ctx.lookups.retIncVinculo.rowCount(), 2u);
-  EXPECT_EQ(ctx.lookups.pesqEvento.rowCount(), 1u);
-  EXPECT_FALSE(ctx.lookups.table220.has_value());  // link not "1"
+  EXPECT_EQ(ctx.lookups().cboCargo.rowCount(), 1u);
+  EXPECT_EQ(ctx.lookups().pensionistas.rowCount(), 1u);
+  EXPECT_EQ(ctx.lookups().caracter.rowCount(), 1u);
+  EXPECT_EQ(ctx.lookups().retIncVinculo.rowCount(), 2u);
+  EXPECT_EQ(ctx.lookups().pesqEvento.rowCount(), 1u);
+  EXPECT_FALSE(ctx.lookups().table220.has_value());  // link not "1"
 }
 
 namespace {
@@ -222,11 +222,11 @@ TEST(RunReport, InsertsAreCountedAndRefusalsToldApart) {
   ins.setText("ITEM", "2102");
   ins.setText("DESCR", std::string(400, 'X'));  // longer than its column
   EXPECT_FALSE(gen::tryInsert(ctx, ins, "SIMIR", "item 2102"));
-  const auto& counts = ctx.report.counts().at("SIMIR");
+  const auto& counts = ctx.report().counts().at("SIMIR");
   EXPECT_EQ(counts.written, 1);
   EXPECT_EQ(counts.refusedByKey, 1);
   EXPECT_EQ(counts.refusedOther, 1);
-  ASSERT_EQ(ctx.report.refusals().size(), 1u);
-  EXPECT_EQ(ctx.report.refusals()[0].subject, "item 2102");
-  EXPECT_NE(ctx.report.refusals()[0].reason.find("truncation"), std::string::npos) << ctx.report.refusals()[0].reason;
+  ASSERT_EQ(ctx.report().refusals().size(), 1u);
+  EXPECT_EQ(ctx.report().refusals()[0].subject, "item 2102");
+  EXPECT_NE(ctx.report().refusals()[0].reason.find("truncation"), std::string::npos) << ctx.report().refusals()[0].reason;
 }

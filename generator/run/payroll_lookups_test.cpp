@@ -57,7 +57,7 @@ struct BondFixture {
     row({"02", "9", "2", "B", "1", "1", "F"});
     row({"03", "4", "3", "C", "2", "1", "X"});
     row({"04", "3", "4", "D", "2", "2", "P"});
-    ctx.lookups.caracter = gen::MemoryTable::fromDataset(bonds);
+    ctx.lookups().caracter = gen::MemoryTable::fromDataset(bonds);
   }
   RecordingUi ui;
   gen::RunContext ctx;

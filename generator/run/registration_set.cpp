@@ -4,27 +4,26 @@
 
 #include "fb/error.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 
 namespace gen {
 
 RegistrationSet RegistrationSet::read(db::Connection& connection, const std::string& table, const std::string& column,
                                       const std::string& sql, const std::function<void(db::Statement&)>& bind) {
   RegistrationSet set;
-  try {
+  db::handleRowFault<std::exception>([&] {
     const auto columns = readColumnRules(connection, table);
     const auto rule = columns.find(column);
-    if (rule == columns.end()) return set;
+    if (rule == columns.end()) return;  // the set stays unread
     set.rule_ = rule->second;
     db::Statement st(connection, sql);
     if (bind) bind(st);
     for (st.open(); st.next();)
       if (!st.isNull(0)) set.registrations_.emplace(withoutTrailingBlanks(st.asText(0)));
     set.read_ = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     set = RegistrationSet();
-  }
+  });
   return set;
 }
 

@@ -9,13 +9,10 @@
 namespace gen {
 
 RunContext::RunContext(Arguments args, UserInterface& ui, paths::DriveMap drives)
-    : gaugeAP(ui, GaugeId::AP),
-      gaugeIR(ui, GaugeId::IR),
-      gaugeAFCR(ui, GaugeId::AFCR),
-      gaugeFP(ui, GaugeId::FP),
-      args_(std::move(args)),
+    : args_(std::move(args)),
       ui_(ui),
-      files_(std::move(drives)) {}
+      files_(std::move(drives)),
+      gauges_{{ui, GaugeId::AP}, {ui, GaugeId::IR}, {ui, GaugeId::AFCR}, {ui, GaugeId::FP}} {}
 
 RunContext::~RunContext() {
   held_.drop();  // rows never flushed were never committed either
@@ -51,14 +48,14 @@ db::ConnectParams RunContext::params() const {
 
 void RunContext::connect() {
   held_.drop();
-  concessionKeys.reset();  // read again in the new transaction
+  concessionKeys_.reset();  // read again in the new transaction
   payrollStatements_.clear();
   simStatements_.clear();
   sim_.reset();
   payroll_.reset();
   lock_.reset();
   db::ConnectParams p = params();
-  if (readOnly) {
+  if (readOnly_) {
     p.readOnly = true;
     if (auto lock = RunLock::takeWhereItExists(p, args_.databasePath())) lock_.emplace(std::move(*lock));
   } else {
@@ -142,7 +139,7 @@ void RunContext::commitAll() {
 
 void RunContext::rollbackAll() noexcept {
   held_.drop();  // rows never sent are undone with the rest
-  concessionKeys.reset();  // it holds keys of rows now undone
+  concessionKeys_.reset();  // it holds keys of rows now undone
   for (db::Connection* c : {payroll_.get(), sim_.get()}) {
     if (!c) continue;
     try {
@@ -151,31 +148,6 @@ void RunContext::rollbackAll() noexcept {
       // the server or the connection is gone: the database undoes the work itself
     }
   }
-}
-
-InsertOutcome insertCounted(RunContext& ctx, db::Statement& statement, const std::string& table,
-                            const std::string& subject, long place) {
-  try {
-    statement.execute();
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const db::Error& e) {
-    // A held row's failure that stopped the run, met at this statement: no refusal of it.
-    if (ctx.heldInserts().stopped()) throw;
-    // A key already filed is only counted: nothing to explain.
-    const bool byKey = e.isKeyViolation();
-    ctx.report.refusedAt(
-        place ? place : ctx.report.nextPlace(), table, byKey, subject, e.what(),
-        byKey ? std::string() : explainRefusal(ctx.simCatalogue, ctx.sim(), table, statement.boundParameters(), e));
-    return byKey ? InsertOutcome::RefusedByKey : InsertOutcome::Refused;
-  }
-  ctx.report.written(table);
-  return InsertOutcome::Written;
-}
-
-void reportUnwrittenRow(RunContext& ctx, const std::string& table, const std::string& subject,
-                        const std::exception& failure) {
-  ctx.report.refused(table, false, subject, failure.what(), explainFailure(table, failure));
 }
 
 std::string tableName(const std::string& base, const std::string& suffix) {

@@ -17,11 +17,13 @@
 #include "fb/connection.h"
 #include "paths/drive_map.h"
 #include "paths/files.h"
+#include "sim_rows/counted_insert.h"
 #include "sim_rows/held_inserts.h"
 #include "run/memory_table.h"
 #include "sim_rows/refusal_explanation.h"
 #include "run/run_lock.h"
-#include "run/run_report.h"
+#include "sim_rows/run_report.h"
+#include "sim_rows/sim_writes.h"
 #include "fb/statement.h"
 #include "run/stored_month.h"
 #include "run/user_interface.h"
@@ -83,7 +85,7 @@ struct Lookups {
   MemoryTable retIncVinculo;            // contribution incidence per bond type
 };
 
-class RunContext {
+class RunContext : public SimWrites {
  public:
   RunContext(Arguments args, UserInterface& ui, paths::DriveMap drives);
   ~RunContext();
@@ -111,13 +113,13 @@ class RunContext {
   // throws the database's message when that fails too; the other connection and its
   // statements are left as they are.
   db::Connection& payroll();
-  db::Connection& sim();
+  db::Connection& sim() override;
 
   // A statement prepared once per run and reused; for statements whose text does
   // not change from row to row. Its cursor must not be kept open across another use
   // of the same text.
   db::Statement& payrollStatement(const std::string& sql);
-  db::Statement& simStatement(const std::string& sql);
+  db::Statement& simStatement(const std::string& sql) override;
 
   // Makes everything written so far durable (at the end of a run and at a stop),
   // held rows first. A held row's own fault stops the run at that row: what came before
@@ -129,47 +131,70 @@ class RunContext {
   void rollbackAll() noexcept;
 
   // The rows of the busiest SIM tables held back and sent many per round trip.
-  HeldInserts& heldInserts() { return held_; }
+  HeldInserts& heldInserts() override { return held_; }
+  // Every row the run wrote, summed or was refused, per SIM table.
+  RunReport& report() override { return report_; }
+  const RunReport& report() const { return report_; }
+  TableCatalogue& simCatalogue() override { return simCatalogue_; }
 
-  // The accounting file PathDBsFile + keyFileSIM + extension, as a Windows path text.
-  std::string accountingFile(const std::string& extension) const { return pathDBsFile + keyFileSIM + extension; }
+  // What the start-up found: the folder of the accounting files (from the database
+  // path) and the key file's name (argument 12).
+  void setAccountingFiles(std::string folder, std::string key) {
+    accountingFolder_ = std::move(folder);
+    accountingKey_ = std::move(key);
+  }
+  const std::string& accountingFolder() const { return accountingFolder_; }
+  const std::string& accountingKey() const { return accountingKey_; }
+  // The accounting file folder + key + extension, as a Windows path text.
+  std::string accountingFile(const std::string& extension) const {
+    return accountingFolder_ + accountingKey_ + extension;
+  }
 
-  // Fields of the main window that the generators share.
-  std::vector<SimApParse> simApParses;
-  bool verConcessaoIndividual = false;
-  ValorConcessoes valorConcessoes;
-  std::string tipoOrgao;
-  std::string keyFileSIM;
-  std::string pathDBsFile;
-  std::string linha, linha2;
+  // What the start-up found, for the window: database status, client name (8-bit).
+  void setDatabaseOn(bool on) { databaseOn_ = on; }
+  bool databaseOn() const { return databaseOn_; }
+  void setClientName(std::string name) { clientName_ = std::move(name); }
+  const std::string& clientName() const { return clientName_; }
+  // All bond types of the month, opened at start-up.
+  std::optional<MemoryTable>& monthBonds() { return monthBonds_; }
+
+  // What the run does when the competence already has rows (stored_month.h): the
+  // window asks; a run without a window stops unless an option chose beforehand.
+  void setStoredMonthPolicy(StoredMonthPolicy policy) { storedMonthPolicy_ = policy; }
+  StoredMonthPolicy storedMonthPolicy() const { return storedMonthPolicy_; }
+
+  // The lookup sets the preparation step loads once per run.
+  Lookups& lookups() { return lookups_; }
+  const Lookups& lookups() const { return lookups_; }
+  Gauge& gauge(GaugeId id) { return gauges_[static_cast<int>(id)]; }
+
+  // The agents' keys as the agent records share them: one per agent, and a second one
+  // after an agent's termination row (the AP generator fills it; the benefit rows read it).
+  std::vector<SimApParse>& agentKeys() { return agentKeys_; }
+  // The first digit of every item code (argument 4), set by the item generators.
+  void setOrganType(std::string type) { organType_ = std::move(type); }
+  const std::string& organType() const { return organType_; }
+  // Whether the concessions take their act from the individual acts' table
+  // (SIM_CONCESSOES) instead of the item catalogue; set by the payroll items' step.
+  void setIndividualConcessions(bool individual) { individualConcessions_ = individual; }
+  bool individualConcessions() const { return individualConcessions_; }
+  // The act that grants the concession last generated.
+  ValorConcessoes& grantingAct() { return grantingAct_; }
   // The concession keys of the competence already stored, read at the run's first
   // concession and kept up to date with every concession the run stores (only the
   // run's own inserts change SIMCR once its steps have begun); shared with the held
   // rows that add to it.
-  std::shared_ptr<ConcessionKeys> concessionKeys;
-  std::optional<MemoryTable> bondQuery;  // all bond types of the month, opened at start-up
+  std::shared_ptr<ConcessionKeys>& concessionKeys() { return concessionKeys_; }
+  // Memo of organ codes by (suffix, secretariat, sector): the departments table does
+  // not change during a run.
+  std::map<std::string, std::string>& organCodes() { return organCodes_; }
 
-  // What the start-up found, for the window: database status, client name (8-bit).
-  bool databaseOn = false;
-  std::string clientName;
-
-  // What the run does when the competence already has rows (stored_month.h): the
-  // window asks; a run without a window stops unless an option chose beforehand.
-  StoredMonthPolicy storedMonthPolicy = StoredMonthPolicy::Ask;
+  std::string linha, linha2;
 
   // A mode that only reads the body (--check, --export): set before the start-up. The
   // body is left as it was found: no table, row or lock is created, nothing committed.
-  bool readOnly = false;
-
-  Lookups lookups;
-  Gauge gaugeAP, gaugeIR, gaugeAFCR, gaugeFP;
-  RunReport report;
-  // The SIM tables' columns and keys, read on a table's first refusal to explain it.
-  TableCatalogue simCatalogue;
-
-  // Memo of organ codes by (suffix, secretariat, sector): the departments table does
-  // not change during a run.
-  std::map<std::string, std::string> organCodes;
+  void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  bool readOnly() const { return readOnly_; }
 
  private:
   db::Connection& connectionOrReconnect(std::unique_ptr<db::Connection>& slot);
@@ -187,29 +212,25 @@ class RunContext {
   std::unique_ptr<db::Connection> sim_;
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> payrollStatements_;
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> simStatements_;
+  std::string accountingFolder_;
+  std::string accountingKey_;
+  bool databaseOn_ = false;
+  std::string clientName_;
+  std::optional<MemoryTable> monthBonds_;
+  StoredMonthPolicy storedMonthPolicy_ = StoredMonthPolicy::Ask;
+  bool readOnly_ = false;
+  Lookups lookups_;
+  Gauge gauges_[4];
+  RunReport report_;
+  TableCatalogue simCatalogue_;
+  std::vector<SimApParse> agentKeys_;
+  std::string organType_;
+  bool individualConcessions_ = false;
+  ValorConcessoes grantingAct_;
+  std::shared_ptr<ConcessionKeys> concessionKeys_;
+  std::map<std::string, std::string> organCodes_;
   HeldInserts held_{*this};
 };
-
-enum class InsertOutcome { Written, RefusedByKey, Refused };
-
-// Runs an insert (or any single-row write) whose refusal the rules drop without a
-// message, and says how it went. Either way the run's report counts it: written,
-// refused by a key, or refused for another reason with subject and the database's
-// message. Errors that are not the database's propagate. place: the row's place in
-// the report's order when it was taken earlier (a held row), 0 for now.
-InsertOutcome insertCounted(RunContext& ctx, db::Statement& statement, const std::string& table,
-                            const std::string& subject, long place = 0);
-
-// insertCounted for callers that only ask whether the row was stored.
-inline bool tryInsert(RunContext& ctx, db::Statement& statement, const std::string& table, const std::string& subject) {
-  return insertCounted(ctx, statement, table, subject) == InsertOutcome::Written;
-}
-
-// Counts a row of table that was not written because making its values failed (a
-// look-up, a value that is not a number or a date): kept in the run's report with the
-// failure's message and its explanation.
-void reportUnwrittenRow(RunContext& ctx, const std::string& table, const std::string& subject,
-                        const std::exception& failure);
 
 // The table name base + suffix, for a suffix of letters and digits only (empty
 // allowed). Any other suffix would change the statement's meaning: it is refused

@@ -6,6 +6,7 @@
 #include "fb/connection.h"
 #include "fb/error.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen {
@@ -66,17 +67,15 @@ db::DateTime localNow() {
 
 void ensureRunJournal(db::Connection& c) {
   if (db::tableExists(c, kRunJournalTable)) return;
-  try {
+  db::handleRowFault<db::Error>([&] {
     c.execute(std::string("CREATE TABLE ") + kRunJournalTable +
               " (ID INTEGER NOT NULL PRIMARY KEY, AM VARCHAR(6) NOT NULL, INICIO TIMESTAMP, FIM TIMESTAMP,"
               " RESULTADO VARCHAR(12) NOT NULL, ACAO VARCHAR(12) NOT NULL, MANTIDA CHAR(1) NOT NULL,"
               " GRAVADAS INTEGER, SOMADAS INTEGER, MENSAGEM VARCHAR(" +
               std::to_string(kMessageWidth) + "))");
-  } catch (const db::MachineFailure&) {
-    throw;
-  } catch (const db::Error&) {
+  }, [&](const db::Error&) {
     if (!db::tableExists(c, kRunJournalTable)) throw;  // else another run created it meanwhile
-  }
+  });
 }
 
 void addJournalEntry(db::Connection& c, JournalEntry e) {

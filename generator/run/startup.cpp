@@ -21,7 +21,7 @@ std::string accountingFolder(std::string_view databasePath, std::string_view pat
 
 void openBondQuery(RunContext& ctx) {
   db::Statement st(ctx.payroll(), "SELECT * \n FROM " + tableName("cfg_vinc", ctx.args().monthTag()) + " ");
-  ctx.bondQuery = MemoryTable::load(st);
+  ctx.monthBonds() = MemoryTable::load(st);
 }
 
 bool startUp(RunContext& ctx, StartUpFailure onFailure) {
@@ -30,27 +30,26 @@ bool startUp(RunContext& ctx, StartUpFailure onFailure) {
     ctx.connect();
   } catch (const BodyBusy& e) {
     show(e);  // another run holds the body: nothing more of it is read now
-    ctx.databaseOn = false;
+    ctx.setDatabaseOn(false);
     return false;
   } catch (const std::exception& e) {
     show(e);
     if (onFailure == StartUpFailure::Stop) return false;
   }
   if (ctx.payrollConnected()) {
-    ctx.databaseOn = true;
-    ctx.keyFileSIM = ctx.args().keyFileSIM();
-    ctx.pathDBsFile = accountingFolder(ctx.args().databasePath(), ctx.args().pathMode());
+    ctx.setDatabaseOn(true);
+    ctx.setAccountingFiles(accountingFolder(ctx.args().databasePath(), ctx.args().pathMode()), ctx.args().keyFileSIM());
     try {
       db::Statement client(ctx.payroll(), "SELECT DESCRICAO, CONSORCIO FROM RVQ003");
       if (client.openFirst()) {
-        ctx.clientName = client.asText("DESCRICAO");
+        ctx.setClientName(client.asText("DESCRICAO"));
       }
     } catch (const std::exception& e) {
       show(e);
       return false;  // the rest of the start-up, the bond query included, is skipped
     }
   } else {
-    ctx.databaseOn = false;
+    ctx.setDatabaseOn(false);
   }
   try {
     openBondQuery(ctx);
@@ -58,7 +57,7 @@ bool startUp(RunContext& ctx, StartUpFailure onFailure) {
     show(e);
     return false;
   }
-  return ctx.databaseOn;
+  return ctx.databaseOn();
 }
 
 }  // namespace gen

@@ -25,7 +25,7 @@ bool startUp(RunContext& ctx, StartUpFailure onFailure = StartUpFailure::GoOn);
 // then its folder part up to and including the last separator.
 std::string accountingFolder(std::string_view databasePath, std::string_view pathMode);
 
-// Opens the month's bond query into ctx.bondQuery. Errors propagate.
+// Opens the month's bond query into ctx.monthBonds(). Errors propagate.
 void openBondQuery(RunContext& ctx);
 
 }  // namespace gen

@@ -19,12 +19,12 @@ TEST(StartUp, ConnectsAndReadsTheClient) {
   gen::RunContext ctx(body.arguments({{10, "KEY"}}), ui, paths::DriveMap(body.drives()));
   gen::startUp(ctx);
   EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
-  EXPECT_TRUE(ctx.databaseOn);
-  EXPECT_EQ(ctx.keyFileSIM, "KEY");
-  EXPECT_EQ(ctx.pathDBsFile, body.folder().string() + "/");
-  EXPECT_EQ(ctx.clientName, "PREFEITURA DE S\xC3O JO\xC3O");  // bytes as stored
-  ASSERT_TRUE(ctx.bondQuery.has_value());
-  EXPECT_EQ(ctx.bondQuery->rowCount(), 1u);
+  EXPECT_TRUE(ctx.databaseOn());
+  EXPECT_EQ(ctx.accountingKey(), "KEY");
+  EXPECT_EQ(ctx.accountingFolder(), body.folder().string() + "/");
+  EXPECT_EQ(ctx.clientName(), "PREFEITURA DE S\xC3O JO\xC3O");  // bytes as stored
+  ASSERT_TRUE(ctx.monthBonds().has_value());
+  EXPECT_EQ(ctx.monthBonds()->rowCount(), 1u);
 }
 
 TEST(StartUp, NoArgumentsShowsTheDriverMessageTwiceAndStaysUsable) {
@@ -32,11 +32,11 @@ TEST(StartUp, NoArgumentsShowsTheDriverMessageTwiceAndStaysUsable) {
   RecordingUi ui;
   gen::RunContext ctx(gen::Arguments(), ui, paths::DriveMap(body.drives()));
   gen::startUp(ctx);
-  EXPECT_FALSE(ctx.databaseOn);
+  EXPECT_FALSE(ctx.databaseOn());
   EXPECT_FALSE(ctx.payrollConnected());
-  EXPECT_EQ(ctx.keyFileSIM, "");
-  EXPECT_EQ(ctx.pathDBsFile, "");
-  EXPECT_EQ(ctx.clientName, "");
+  EXPECT_EQ(ctx.accountingKey(), "");
+  EXPECT_EQ(ctx.accountingFolder(), "");
+  EXPECT_EQ(ctx.clientName(), "");
   ASSERT_EQ(ui.messages.size(), 2u);  // the connection, then the bond query in turn
   EXPECT_EQ(ui.messages[0].caption, gen::kProgramCaption);
 }
@@ -55,7 +55,7 @@ TEST(StartUp, WithoutAWindowAFailedStartUpStopsAtItsFirstMessage) {
                         paths::DriveMap(body.drives()));
     EXPECT_FALSE(gen::startUp(ctx, c.onFailure));
     EXPECT_EQ(ui.messages.size(), c.messages);
-    EXPECT_FALSE(ctx.bondQuery.has_value());
+    EXPECT_FALSE(ctx.monthBonds().has_value());
   }
   insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string("X")}, {"CONSORCIO", std::string("F")}});
   body.commit();
@@ -70,7 +70,7 @@ TEST(StartUp, MissingDatabaseFileIsNamedInTheMessage) {
   RecordingUi ui;
   gen::RunContext ctx(body.arguments({{9, (body.folder() / "NOPE.FDB").string()}}), ui, paths::DriveMap(body.drives()));
   gen::startUp(ctx);
-  EXPECT_FALSE(ctx.databaseOn);
+  EXPECT_FALSE(ctx.databaseOn());
   ASSERT_FALSE(ui.messages.empty());
   EXPECT_NE(ui.messages[0].text.find("NOPE.FDB"), std::string::npos) << ui.messages[0].text;
 }
@@ -82,10 +82,10 @@ TEST(StartUp, UnreadableClientTableSkipsTheBondQuery) {
   RecordingUi ui;
   gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
   gen::startUp(ctx);
-  EXPECT_TRUE(ctx.databaseOn);
+  EXPECT_TRUE(ctx.databaseOn());
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].text.find("RVQ003"), std::string::npos);
-  EXPECT_FALSE(ctx.bondQuery.has_value());
+  EXPECT_FALSE(ctx.monthBonds().has_value());
 }
 
 TEST(StartUp, UnsafeMonthTagNeverReachesTheDatabase) {

@@ -122,10 +122,10 @@ TEST(StoredMonth, TheOperatorsChoiceDecidesWhatHappensToTheStoredRows) {
     OneRowGenerators g;
     {
       gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
-      ctx.storedMonthPolicy = c.policy;
+      ctx.setStoredMonthPolicy(c.policy);
       EXPECT_EQ(gen::runGeneration(ctx, g), c.outcome);
-      EXPECT_EQ(ctx.report.storedAction(), c.action);
-      const auto& rows = ctx.report.storedRows();
+      EXPECT_EQ(ctx.report().storedAction(), c.action);
+      const auto& rows = ctx.report().storedRows();
       ASSERT_EQ(rows.size(), 8u);
       EXPECT_EQ(rows[2], (std::pair<std::string, long>{"SIMIR", 3}));
       EXPECT_EQ(rows[5], (std::pair<std::string, long>{"SIMAF", 1}));
@@ -172,7 +172,7 @@ TEST(StoredMonth, AMonthWithoutRowsRunsWithoutAQuestion) {
   EXPECT_EQ(gen::runGeneration(ctx, g), gen::RunOutcome::Completed);
   EXPECT_TRUE(ui.questions.empty());
   EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(ctx.report.storedAction(), "none");
+  EXPECT_EQ(ctx.report().storedAction(), "none");
   EXPECT_EQ(g.calls, 1);
 }
 
@@ -280,7 +280,7 @@ class StoppingGenerators : public OneRowGenerators {
   void generateAgents(gen::RunContext& ctx, const std::string&, const std::string&, const std::string&) override {
     ctx.sim().execute("insert into SIMIR (AM, TPDOCUMENT, CDITEMREMU) values ('" + ctx.args().competence().am() +
                       "', '954', '" + item_ + "')");
-    ctx.report.written("SIMIR");
+    ctx.report().written("SIMIR");
     calls++;
   }
   void generatePayrollTotals(gen::RunContext& ctx, const std::string&, const std::string&,
@@ -345,13 +345,12 @@ TEST(StoredMonth, AReplacementThatStopsKeepsTheStoredMonth) {
     StoppingGenerators g(c.stop);
     {
       gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
-      ctx.storedMonthPolicy = gen::StoredMonthPolicy::Replace;
-      ctx.pathDBsFile = body.folder().string() + "/";
-      ctx.keyFileSIM = "SIM";
+      ctx.setStoredMonthPolicy(gen::StoredMonthPolicy::Replace);
+      ctx.setAccountingFiles(body.folder().string() + "/", "SIM");
       if (c.stop == Stop::AccountingFolder) std::filesystem::create_directory(body.folder() / "SIM.100");
       EXPECT_EQ(gen::runGeneration(ctx, g), gen::RunOutcome::Stopped);
-      EXPECT_FALSE(ctx.report.notKeptReason().empty());
-      for (const auto& [table, counts] : ctx.report.counts()) EXPECT_EQ(counts.written, 0) << table;
+      EXPECT_FALSE(ctx.report().notKeptReason().empty());
+      for (const auto& [table, counts] : ctx.report().counts()) EXPECT_EQ(counts.written, 0) << table;
     }
     EXPECT_EQ(g.calls, c.stop == Stop::AccountingFolder ? 0 : 1) << "the files are checked before anything is deleted";
     std::string told;
@@ -391,7 +390,7 @@ TEST(RunJournal, SaysWhichRunsTheStoredMonthComesFrom) {
     RecordingUi ui;
     StoppingGenerators g(step.stop, std::to_string(item++));
     gen::RunContext ctx(body.arguments(), ui, paths::DriveMap(body.drives()));
-    ctx.storedMonthPolicy = step.policy;
+    ctx.setStoredMonthPolicy(step.policy);
     gen::runGeneration(ctx, g);
     db::Connection check = attach(body);
     std::vector<std::string> stored;

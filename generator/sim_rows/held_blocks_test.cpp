@@ -69,13 +69,13 @@ TEST(HeldBlocks, RowsAfterARefusalWaitForAWholeBlock) {
   EXPECT_EQ(t.rowsInBlocks, kRows - 2);
   EXPECT_LE(t.blocks, (kRows - 2 + kPerBlock - 1) / kPerBlock + 2);
 
-  const gen::TableCounts& counts = ctx.report.counts().at("SIMIR");
+  const gen::TableCounts& counts = ctx.report().counts().at("SIMIR");
   EXPECT_EQ(counts.written, kRows - 2);
   EXPECT_EQ(counts.refusedOther, 2);
-  ASSERT_EQ(ctx.report.refusals().size(), 2u);
-  EXPECT_EQ(ctx.report.refusals()[0].subject, "item 2");
-  EXPECT_EQ(ctx.report.refusals()[1].subject, "item 21");
-  const std::string& reason = ctx.report.refusals()[1].reason;
+  ASSERT_EQ(ctx.report().refusals().size(), 2u);
+  EXPECT_EQ(ctx.report().refusals()[0].subject, "item 2");
+  EXPECT_EQ(ctx.report().refusals()[1].subject, "item 21");
+  const std::string& reason = ctx.report().refusals()[1].reason;
   EXPECT_NE(reason.find("CDITEMREMU"), std::string::npos) << reason;
   EXPECT_EQ(storedItems(ctx), kRows - 2);
 }
@@ -99,13 +99,13 @@ TEST(HeldBlocks, ATextLongerThanItsColumnGoesAloneAtOnce) {
   EXPECT_EQ(t.rowsInBlocks, 14);
   EXPECT_EQ(t.blocks, 3) << "a refusal for a value too long ends no block";
 
-  const gen::TableCounts& counts = ctx.report.counts().at("SIMIR");
+  const gen::TableCounts& counts = ctx.report().counts().at("SIMIR");
   EXPECT_EQ(counts.written, 14);
   EXPECT_EQ(counts.refusedOther, 2);
-  ASSERT_EQ(ctx.report.refusals().size(), 2u);
-  EXPECT_EQ(ctx.report.refusals()[0].subject, "item 2");
-  EXPECT_EQ(ctx.report.refusals()[1].subject, "item 11");
-  const std::string& reason = ctx.report.refusals()[1].reason;
+  ASSERT_EQ(ctx.report().refusals().size(), 2u);
+  EXPECT_EQ(ctx.report().refusals()[0].subject, "item 2");
+  EXPECT_EQ(ctx.report().refusals()[1].subject, "item 11");
+  const std::string& reason = ctx.report().refusals()[1].reason;
   EXPECT_NE(reason.find("string right truncation"), std::string::npos) << reason;
   EXPECT_EQ(storedItems(ctx), 14);
 }
@@ -164,7 +164,7 @@ StopOutcome runToTheStop(int perBlock, Surfacing surfacing) {
     af.setText("ITEM", "A00" + std::to_string(i));
     af.setDouble("AMOUNT", 1);
     held.hold(std::move(af));
-    ctx.report.refused("SIMCR", true, "CR " + std::to_string(i), "");
+    ctx.report().refused("SIMCR", true, "CR " + std::to_string(i), "");
   };
   StopOutcome out;
   try {
@@ -186,7 +186,7 @@ StopOutcome runToTheStop(int perBlock, Surfacing surfacing) {
     EXPECT_TRUE(out.stop.empty()) << "told twice: " << out.stop;
     out.stop = e.what();
   }
-  for (const auto& [table, c] : ctx.report.counts())
+  for (const auto& [table, c] : ctx.report().counts())
     out.counts += table + " " + std::to_string(c.written) + "/" + std::to_string(c.summed) + "/" +
                   std::to_string(c.refusedByKey) + "/" + std::to_string(c.refusedOther) + " ";
   for (const char* sql : {"select CDITEMREMU from SIMIR order by 1", "select CDITEMREMU || ' ' || VLITEMREMU from SIMAF order by 1"}) {

@@ -10,9 +10,11 @@
 #include <utility>
 
 #include "fb/error.h"
-#include "run/run_context.h"
+#include "sim_rows/counted_insert.h"
+#include "sim_rows/run_report.h"
 #include "fb/sql_text.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen {
@@ -121,7 +123,7 @@ bool readsOnly(const std::vector<std::string>& words) {
 
 void HeldInserts::hold(HeldRow row) {
   if (stop_) throwStop();  // a run stopped at an earlier row attempts none after it
-  Queued q{std::move(row), ctx_.report.nextPlace()};
+  Queued q{std::move(row), run_.report().nextPlace()};
   if (flushing_) {  // held while rows go (by a row's handling): it goes with the next ones
     queues_[q.row.insert->table].push_back(std::move(q));
     return;
@@ -200,7 +202,7 @@ std::exception_ptr HeldInserts::finish() {
     }, true);
   std::exception_ptr untold;
   if (stop_) {
-    ctx_.report.discardAfter(stop_->place);  // what a generator counted after the stop
+    run_.report().discardAfter(stop_->place);  // what a generator counted after the stop
     if (!stop_->thrown) untold = stop_->failure;
   }
   stop_.reset();
@@ -243,7 +245,7 @@ void HeldInserts::stopAt(long place, std::exception_ptr failure) {
   }
   queues_.clear();
   stop_ = Stop{std::move(failure), place, false};
-  ctx_.report.discardAfter(place);
+  run_.report().discardAfter(place);
 }
 
 void HeldInserts::throwStop() {
@@ -295,10 +297,10 @@ long HeldInserts::horizon(const std::string& table) const {
 
 void HeldInserts::settle() {
   if (stop_) return;
-  long earliest = ctx_.report.lastPlace() + 1;
+  long earliest = run_.report().lastPlace() + 1;
   for (const auto& [table, queue] : queues_)
     if (!queue.empty()) earliest = std::min(earliest, queue.front().place);
-  ctx_.report.settledUpTo(earliest - 1);
+  run_.report().settledUpTo(earliest - 1);
 }
 
 std::vector<HeldInserts::Queued> HeldInserts::send(std::vector<Queued> rows, Sending sending) {
@@ -357,7 +359,7 @@ HeldInserts::Shape& HeldInserts::shapeOf(const HeldInsert& insert) {
   const std::vector<std::string> columns = db::sql::writtenColumns(insert.sql);
   std::string visible;
   std::vector<std::string> visibleNames;
-  for (const std::vector<std::string>& key : ctx_.sim().uniqueKeys(insert.table)) {
+  for (const std::vector<std::string>& key : run_.sim().uniqueKeys(insert.table)) {
     std::string conditions;
     for (const std::string& column : key) {
       const auto at = std::find(columns.begin(), columns.end(), column);
@@ -480,21 +482,21 @@ HeldInserts::BlockResult HeldInserts::sendBlock(const std::vector<Queued>& rows,
   if (unpreparable_.count(signature)) return {BlockResult::Unpreparable};
   db::Statement*& st = blocks_[signature];
   if (!st) {
-    try {
-      st = &ctx_.simStatement(blockText(rows, from, count, values, shared));
-    } catch (const db::MachineFailure&) {
-      throw;  // the machine's or the connection's failure: the run stops
-    } catch (const db::Error&) {
+    const bool prepared = db::handleRowFault<db::Error>([&] {
+      st = &run_.simStatement(blockText(rows, from, count, values, shared));
+      return true;
+    }, [&](const db::Error&) {
       // A block the database will not take (too many tables, its text or its message
       // too long): never tried again; the caller sends fewer rows per block.
       blocks_.erase(signature);
       unpreparable_.insert(signature);
-      return {BlockResult::Unpreparable};
-    }
+      return false;
+    });
+    if (!prepared) return {BlockResult::Unpreparable};
   }
 
   std::string outcome;
-  try {
+  const bool answered = db::handleRowFault<db::Error>([&] {
     st->clearParameters();
     for (std::size_t r = 0; r < count; ++r) {
       const HeldRow& row = rows[from + r].row;
@@ -516,16 +518,16 @@ HeldInserts::BlockResult HeldInserts::sendBlock(const std::vector<Queued>& rows,
       }
     }
     // The block's one row; reading on to its end lets it finish.
-    if (!st->openFirst()) return {BlockResult::Refused};
+    if (!st->openFirst()) return false;
     outcome = st->asText("OUTCOME");
     while (st->next()) {
     }
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const db::Error&) {
+    return true;
+  }, [&](const db::Error&) {
     st->close();
-    return {BlockResult::Refused};
-  }
+    return false;
+  });
+  if (!answered) return {BlockResult::Refused};
   if (outcome.size() > count) return {BlockResult::Refused};
   traffic_.blocks++;
   traffic_.rowsInBlocks += static_cast<long>(outcome.size());
@@ -533,11 +535,11 @@ HeldInserts::BlockResult HeldInserts::sendBlock(const std::vector<Queued>& rows,
     const Queued& q = rows[from + r];
     const std::string& table = q.row.insert->table;
     if (outcome[r] == 'W') {
-      ctx_.report.written(table);
+      run_.report().written(table);
       if (q.row.onWritten) q.row.onWritten();
     } else {
-      ctx_.report.refusedAt(q.place, table, true, q.row.subject, std::string());
-      if (outcome[r] == 'S') ctx_.report.summed(table);
+      run_.report().refusedAt(q.place, table, true, q.row.subject, std::string());
+      if (outcome[r] == 'S') run_.report().summed(table);
     }
   }
   return {BlockResult::Sent, outcome.size()};
@@ -603,9 +605,9 @@ void HeldInserts::sendOne(const Queued& q) {
   sendingPlace_ = q.place;
   traffic_.rowsAlone++;
   const HeldInsert& insert = *q.row.insert;
-  db::Statement& st = ctx_.simStatement(insert.sql);
+  db::Statement& st = run_.simStatement(insert.sql);
   setAll(st, q.row);
-  const InsertOutcome outcome = insertCounted(ctx_, st, insert.table, q.row.subject, q.place);
+  const InsertOutcome outcome = insertCounted(run_, st, insert.table, q.row.subject, q.place);
   if (outcome == InsertOutcome::Written) {
     if (q.row.onWritten) q.row.onWritten();
     return;
@@ -619,14 +621,12 @@ const HeldInserts::InsertFacts& HeldInserts::factsOf(const HeldInsert& insert) {
   if (it != facts_.end()) return it->second;
   InsertFacts facts;
   std::vector<db::BoundParameter> places;
-  try {
-    places = ctx_.simStatement(insert.sql).boundParameters();
+  db::handleRowFault<db::Error>([&] {
+    places = run_.simStatement(insert.sql).boundParameters();
     facts.prepared = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const db::Error&) {
+  }, [&](const db::Error&) {
     // An insert the database will not prepare: its rows go on their own, and fail so.
-  }
+  });
   for (const db::BoundParameter& p : places) {
     // Only a value the insert writes to a column: a value it compares is no refusal.
     if (p.column.empty() || p.described.kind != db::ColumnKind::Text || p.described.length == 0) continue;
@@ -656,18 +656,18 @@ void HeldInserts::sumIntoStoredRow(const Queued& q) {
   const HeldInsert& insert = *q.row.insert;
   const SummingRule& rule = *insert.summing;
   db::Statement& stored =
-      ctx_.simStatement("SELECT " + rule.valueColumn + " FROM " + insert.table + " WHERE " + rule.keyConditions);
+      run_.simStatement("SELECT " + rule.valueColumn + " FROM " + insert.table + " WHERE " + rule.keyConditions);
   setAll(stored, q.row);
   const double storedValue = stored.openFirst() ? stored.asNumber(0) : 0;
   stored.close();
   const HeldRow::Value* amount = valueOf(q.row, text::asciiUpper(rule.amountParameter));
   const double* added = amount ? std::get_if<double>(amount) : nullptr;
   if (!added) throw std::logic_error("held row without its amount: " + q.row.subject);
-  db::Statement& update = ctx_.simStatement("UPDATE " + insert.table + " SET " + rule.valueColumn +
+  db::Statement& update = run_.simStatement("UPDATE " + insert.table + " SET " + rule.valueColumn +
                                             " = :HELD_NEW_AMOUNT WHERE " + rule.keyConditions);
   setAll(update, q.row);
   update.setDouble("HELD_NEW_AMOUNT", storedValue + *added);
-  if (update.execute() > 0) ctx_.report.summed(insert.table);
+  if (update.execute() > 0) run_.report().summed(insert.table);
 }
 
 }  // namespace gen

@@ -72,9 +72,9 @@ namespace db {
 class Statement;
 }
 
-namespace gen {
+#include "sim_rows/sim_writes.h"
 
-class RunContext;
+namespace gen {
 
 // What a refusal by the key adds to the row already stored under that key.
 struct SummingRule {
@@ -114,7 +114,8 @@ class HeldInserts {
  public:
   static constexpr int kDefaultRowsPerBatch = 64;
 
-  explicit HeldInserts(RunContext& ctx) : ctx_(ctx) {}
+  // run: the connection, statements, report and catalogue the rows are written with.
+  explicit HeldInserts(SimWrites& run) : run_(run) {}
   HeldInserts(const HeldInserts&) = delete;
   HeldInserts& operator=(const HeldInserts&) = delete;
 
@@ -223,7 +224,7 @@ class HeldInserts {
   std::string blockText(const std::vector<Queued>& rows, std::size_t from, std::size_t count,
                         const std::vector<std::vector<const HeldRow::Value*>>& values, const std::vector<bool>& shared);
 
-  RunContext& ctx_;
+  SimWrites& run_;
   int rowsPerBatch_ = kDefaultRowsPerBatch;
   bool flushing_ = false;
   long sendingPlace_ = 0;  // the place of the row being held or sent (a block's first)

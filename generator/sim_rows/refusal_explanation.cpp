@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "text/text.h"
+#include "fb/row_fault.h"
 
 namespace gen {
 
@@ -211,13 +212,11 @@ std::string explainRefusal(TableCatalogue& catalogue, db::Connection& connection
   if (!error.isKeyViolation() && !tooLong && !tooLarge && !arithmetic) return general(table);
   const TableShape unknown;
   const TableShape* read = &unknown;
-  try {
+  db::handleRowFault<db::Error>([&] {
     read = &catalogue.shape(connection, table);
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const db::Error&) {
+  }, [&](const db::Error&) {
     // the system tables could not be read: the parameters' described types still tell
-  }
+  });
   const TableShape& shape = *read;
   if (error.isKeyViolation()) return repeatedKey(shape, table, parameters, error);
   if (tooLong || (arithmetic && !tooLarge))

@@ -6,6 +6,7 @@
 #include "records/af_cr/payroll_call.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 
 namespace gen {
 
@@ -94,14 +95,12 @@ void writeItemRow(PayrollCall& call, const Agent& agent, const FiledItem& item) 
     }
   }
   // A repeated gestante item keeps the amount stored first; any other is summed.
-  try {
+  db::handleRowFault<std::exception>([&] {
     row.sumOnKey = item.code != call.gestanteEventCode();
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     // The look-up is the rules' only when the key is refused: it fails there, if at all.
     row.sumOnKeyIfRefused = [&call, code = item.code] { return code != call.gestanteEventCode(); };
-  }
+  });
   ctx.heldInserts().hold(std::move(row));
 }
 

@@ -42,7 +42,7 @@ TEST(AfRows, RepeatedItemsAreSummedExceptTheGestanteEvent) {
   EXPECT_DOUBLE_EQ(amountOf(run, "2101", "2"), 150);
   EXPECT_DOUBLE_EQ(amountOf(run, "2161", "1"), 500);  // filed by the leave rule and again from its slot
   EXPECT_DOUBLE_EQ(amountOf(run, "2101", "1"), 40);
-  const auto& counts = run.ctx.report.counts().at("SIMAF");
+  const auto& counts = run.ctx.report().counts().at("SIMAF");
   EXPECT_EQ(counts.written, 4);
   EXPECT_EQ(counts.refusedByKey, 2);
   EXPECT_EQ(counts.summed, 1);

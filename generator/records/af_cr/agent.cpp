@@ -100,7 +100,7 @@ AgentRow AgentColumns::read(const db::Statement& s) const {
 std::string weeklyHours(PayrollCall& call, const AgentRow& row, const std::string& bondKind) {
   if (bondKind.empty() || std::string_view("A_B_C_D").find(bondKind) == std::string_view::npos) return "000";
   std::string hours = text::trim(row.horTrab.get());
-  const Lookups& l = call.ctx.lookups;
+  const Lookups& l = call.ctx.lookups();
   if (hours.empty())
     if (auto r = l.cboCargo.find({"CODIGO"}, {row.funcao.get()})) hours = l.cboCargo.text(*r, l.cboCargo.column("HORATRAB"));
   if (hours.empty())
@@ -124,7 +124,7 @@ AgentValues agentValues(PayrollCall& call, const AgentRow& row) {
   AgentValues v;
   if (call.accountingLink) {
     // A department the organ file does not list, or no file: no organ and unit.
-    if (const auto& file = ctx.lookups.table220)
+    if (const auto& file = ctx.lookups().table220)
       if (auto r = file->find({"CDSECRETA", "CDSETOR"}, {row.secretariat.get(), row.sector.get()})) {
         v.agent.cdorgao = file->text(*r, file->column("CDORGAO"));
         v.agent.cdunidade = file->text(*r, file->column("CDUNIDADE"));

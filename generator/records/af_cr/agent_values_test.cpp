@@ -206,9 +206,9 @@ TEST(AgentValues, LaterColumnsAreReadOnlyByTheYearsThatReadThem) {
     EXPECT_NO_THROW(run.main(c.year));
     EXPECT_EQ(run.af("2901").has_value(), c.afRows);
     if (!c.afRows) {
-      ASSERT_FALSE(run.ctx.report.refusals().empty()) << "a row not filed is reported";
-      EXPECT_NE(run.ctx.report.refusals()[0].reason.find("DEDUTIBIITEM"), std::string::npos)
-          << run.ctx.report.refusals()[0].reason;
+      ASSERT_FALSE(run.ctx.report().refusals().empty()) << "a row not filed is reported";
+      EXPECT_NE(run.ctx.report().refusals()[0].reason.find("DEDUTIBIITEM"), std::string::npos)
+          << run.ctx.report().refusals()[0].reason;
     }
   }
 }

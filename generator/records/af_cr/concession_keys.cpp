@@ -7,8 +7,10 @@
 #include "fb/catalogue.h"
 #include "fb/error.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "run/column_rules.h"
 #include "run/run_context.h"
+#include "text/text.h"
 
 namespace gen {
 
@@ -34,7 +36,7 @@ void ConcessionKeys::load(RunContext& ctx, const std::string& am) {
   layoutNames_.clear();
   keyPositions_.clear();
   keys_.clear();
-  try {
+  db::handleRowFault<std::exception>([&] {
     keyColumns_ = uniqueKeyColumns(ctx);
     if (keyColumns_.empty() || std::find(keyColumns_.begin(), keyColumns_.end(), "AM") == keyColumns_.end()) return;
     if (db::hasTriggersOrForeignKeys(ctx.sim(), kTable)) return;
@@ -57,12 +59,10 @@ void ConcessionKeys::load(RunContext& ctx, const std::string& am) {
       keys_.insert(key);
     }
     active_ = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     // Left off: every row is sent to the database, which judges it.
     keys_.clear();
-  }
+  });
 }
 
 void ConcessionKeys::appendKeyPart(std::string& key, std::string_view value) {

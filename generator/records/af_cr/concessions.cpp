@@ -8,6 +8,7 @@
 #include "run/code_text.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen {
@@ -72,11 +73,11 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
   const std::string subject =
       "matrícula " + agent.row.registration.get() + ", CPF " + v.agent.cdcpfagent + ", item " + itemCode;
   HeldRow held;
-  try {
-    ctx.valorConcessoes = {};
-    ctx.valorConcessoes =
-        ctx.verConcessaoIndividual ? individualAct(call, itemCode, v.agent.cdcpfagent) : catalogueAct(call, itemCode);
-    const ValorConcessoes& act = ctx.valorConcessoes;
+  const bool made = db::handleRowFault<std::exception>([&] {
+    ctx.grantingAct() = {};
+    ctx.grantingAct() =
+        ctx.individualConcessions() ? individualAct(call, itemCode, v.agent.cdcpfagent) : catalogueAct(call, itemCode);
+    const ValorConcessoes& act = ctx.grantingAct();
     const ConcessionRow row = {{"AM", call.am},
                                {"TPDOCUMENT", "956"},
                                {"CDTCMCE", ctx.args().codTCM()},
@@ -96,26 +97,26 @@ void fileConcession(PayrollCall& call, const Agent& agent, const std::string& it
                                {"SECRETARIA", agent.row.secretariat.get()},
                                {"SETOR", agent.row.sector.get()},
                                {"VINCULO", agent.row.bond.get()}};
-    if (!ctx.concessionKeys || ctx.concessionKeys->competence() != call.am) {
-      ctx.concessionKeys = std::make_shared<ConcessionKeys>();
-      ctx.concessionKeys->load(ctx, call.am);
+    if (!ctx.concessionKeys() || ctx.concessionKeys()->competence() != call.am) {
+      ctx.concessionKeys() = std::make_shared<ConcessionKeys>();
+      ctx.concessionKeys()->load(ctx, call.am);
     }
-    if (ctx.concessionKeys->refusedByKey(row)) {
+    if (ctx.concessionKeys()->refusedByKey(row)) {
       // The database would refuse it by its key: counted as such, not sent.
-      ctx.report.refused("SIMCR", true, subject, std::string());
-      return;
+      ctx.report().refused("SIMCR", true, subject, std::string());
+      return false;
     }
     held.insert = &kHeldInsertCR;
     held.values.reserve(row.size());
     for (const auto& [column, value] : row) held.setText(column, value);
     held.subject = subject;
-    held.onWritten = [keys = ctx.concessionKeys, row] { keys->add(row); };
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception& e) {  // a look-up that failed: no row, and the run goes on
+    held.onWritten = [keys = ctx.concessionKeys(), row] { keys->add(row); };
+    return true;
+  }, [&](const std::exception& e) {  // a look-up that failed: no row, and the run goes on
     reportUnwrittenRow(ctx, "SIMCR", subject, e);
-    return;
-  }
+    return false;
+  });
+  if (!made) return;
   // Outside the look-ups' handler: a failure while sending is not a look-up's.
   ctx.heldInserts().hold(std::move(held));
 }

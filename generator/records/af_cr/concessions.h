@@ -9,7 +9,7 @@ namespace gen {
 class PayrollCall;
 struct Agent;
 
-// Loads the act into ctx.valorConcessoes (number, type, date, publication date):
+// Loads the act into ctx.grantingAct() (number, type, date, publication date):
 // from SIM_CONCESSOES by month, year, item code and CPF when the body keeps individual
 // concessions; otherwise from the item's SIMIR row (any competence), whose empty
 // decree type is taken, for competences after 2015, from the event of RVQ010 +

@@ -55,7 +55,7 @@ TEST(Concessions, IndividualConcessions) {
   EXPECT_EQ((*cr)["NUEXPENOME"].text, "12");
   EXPECT_EQ((*cr)["SECRETARIA"].text, "001");
   EXPECT_EQ((*cr)["SETOR"].text, "002");
-  EXPECT_EQ(run.ctx.valorConcessoes.numero, "");  // the last item's act (2902 has none)
+  EXPECT_EQ(run.ctx.grantingAct().numero, "");  // the last item's act (2902 has none)
 }
 
 TEST(Concessions, CatalogueDecreeAndTheTypeFromTheEventTableAfter2015) {
@@ -101,7 +101,7 @@ TEST(Concessions, RepeatedItemsTryAgainAndTheRefusalIsCounted) {
   PayrollRun run(p);
   run.main();
   EXPECT_EQ(run.count("SIMCR"), 2);
-  const auto& counts = run.ctx.report.counts().at("SIMCR");
+  const auto& counts = run.ctx.report().counts().at("SIMCR");
   EXPECT_EQ(counts.written, 2);
   EXPECT_EQ(counts.refusedByKey, 2);  // the gestante item's second attempt, A1's second slot
   EXPECT_EQ(counts.refusedOther, 0);
@@ -115,15 +115,15 @@ TEST(Concessions, AMonthRunAgainCountsEveryStoredConcessionAsRefusedByTheKey) {
   run.main();
   const long stored = run.count("SIMCR");
   ASSERT_GE(stored, 3);
-  EXPECT_EQ(run.ctx.report.counts().at("SIMCR").written, stored);
+  EXPECT_EQ(run.ctx.report().counts().at("SIMCR").written, stored);
   // A second call of the same month (a new call reads the keys the first one stored).
   run.main();
   EXPECT_EQ(run.count("SIMCR"), stored);
-  const auto& counts = run.ctx.report.counts().at("SIMCR");
+  const auto& counts = run.ctx.report().counts().at("SIMCR");
   EXPECT_EQ(counts.written, stored);
   EXPECT_EQ(counts.refusedByKey, stored);
   EXPECT_EQ(counts.refusedOther, 0);
-  EXPECT_TRUE(run.ctx.report.refusals().empty());
+  EXPECT_TRUE(run.ctx.report().refusals().empty());
 }
 
 TEST(Concessions, AFailedLookUpIsSwallowedAndTheItemStays) {
@@ -138,10 +138,10 @@ TEST(Concessions, AFailedLookUpIsSwallowedAndTheItemStays) {
   EXPECT_FALSE(run.cr("2901"));
   EXPECT_TRUE(run.ui.messages.empty());
   EXPECT_TRUE(run.ui.errors.empty());
-  ASSERT_EQ(run.ctx.report.refusals().size(), 1u);
-  EXPECT_EQ(run.ctx.report.refusals()[0].table, "SIMCR");
-  EXPECT_NE(run.ctx.report.refusals()[0].reason.find("RVQ010AY1"), std::string::npos)
-      << run.ctx.report.refusals()[0].reason;
+  ASSERT_EQ(run.ctx.report().refusals().size(), 1u);
+  EXPECT_EQ(run.ctx.report().refusals()[0].table, "SIMCR");
+  EXPECT_NE(run.ctx.report().refusals()[0].reason.find("RVQ010AY1"), std::string::npos)
+      << run.ctx.report().refusals()[0].reason;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "records/af_cr/payroll_call.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "records/af_cr/table_preparation.h"
 #include "text/text.h"
 
@@ -41,7 +42,7 @@ std::string selectionLines(const std::string& personTable, const std::string& pa
 void fileAgent(PayrollCall& call, Agent& agent) {
   RunContext& ctx = call.ctx;
   agent.values = agentValues(call, agent.row);
-  ctx.tipoOrgao = ctx.args().tipoOrgao();
+  ctx.setOrganType(ctx.args().tipoOrgao());
 
   // The gestante item comes before the RPPS amounts are set: its row carries zeros.
   if (onPregnancyLeave(call, agent)) addEventItem(call, agent, call.gestanteEventCode(), 10);
@@ -85,31 +86,29 @@ void generatePayrollItems(RunContext& ctx, const std::string& year, const std::s
   const std::string countSql = payrollAgentCountText(payrollSuffix);
 
   ensureRunTimeColumns(ctx);
-  ctx.verConcessaoIndividual = individualConcessionsEnabled(ctx);
+  ctx.setIndividualConcessions(individualConcessionsEnabled(ctx));
 
   std::optional<db::Statement> selection;
   bool anyAgent = false;
-  try {
+  db::handleRowFault<std::exception>([&] {
     selection.emplace(ctx.payroll(), selectionSql);
     selection->open();
     anyAgent = selection->next();
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     ctx.ui().showMessage("Impossível geração do < AF >.", "Error", Icon::Error);
     throw RunStopped();
-  }
+  });
   if (!anyAgent) return;
 
   {
     db::Statement count(ctx.payroll(), countSql);
-    ctx.gaugeAFCR.start(count.openFirst() ? count.asInteger("TOTREC") : 0);
+    ctx.gauge(GaugeId::AFCR).start(count.openFirst() ? count.asInteger("TOTREC") : 0);
   }
 
   const AgentColumns columns(*selection);
   do {
     ctx.ui().processEvents();
-    ctx.gaugeAFCR.advance();
+    ctx.gauge(GaugeId::AFCR).advance();
     Agent agent;
     agent.row = columns.read(*selection);
     fileAgent(call, agent);

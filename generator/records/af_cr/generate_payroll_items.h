@@ -16,7 +16,7 @@ class RunContext;
 //   payrollSuffix: the month tag for the main payroll, else the extra suffix ("AY1":
 //   month letter, type letter, digit).
 // Before selecting agents it adds the missing SECRETARIA, SETOR and VINCULO columns
-// of SIMAF and SIMCR and sets ctx.verConcessaoIndividual. When the agent selection
+// of SIMAF and SIMCR and sets ctx.individualConcessions(). When the agent selection
 // cannot be opened it shows "Impossível geração do < AF >." (caption "Error", error
 // icon) and throws RunStopped. A payroll without filed agents returns at once,
 // leaving the gauge as it was. Refused rows are dropped and counted in the run's

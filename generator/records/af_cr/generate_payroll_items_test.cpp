@@ -217,9 +217,9 @@ TEST(PayrollItemsDriver, IndividualConcessionsFlag) {
     PayrollBody p;
     if (c.value) gen::testing::insertRow(p.setup(), "CONFIGSISTEMA", {{"CONCESSAO_IND", txt(c.value)}});
     PayrollRun run(p);
-    run.ctx.verConcessaoIndividual = !c.expected;
+    run.ctx.setIndividualConcessions(!c.expected);
     run.main();
-    EXPECT_EQ(run.ctx.verConcessaoIndividual, c.expected) << (c.value ? c.value : "no row");
+    EXPECT_EQ(run.ctx.individualConcessions(), c.expected) << (c.value ? c.value : "no row");
   }
 }
 

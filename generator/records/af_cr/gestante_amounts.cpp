@@ -4,16 +4,17 @@
 
 #include "fb/error.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 
 namespace gen {
 
 GestanteAmounts GestanteAmounts::read(db::Connection& connection, const std::string& payrollSuffix,
                                       const std::string& year) {
   GestanteAmounts set;
-  try {
+  db::handleRowFault<std::exception>([&] {
     const auto columns = readColumnRules(connection, "TB_GESTANTE");
     const auto registration = columns.find("MATRICULA"), event = columns.find("EVENTO");
-    if (registration == columns.end() || event == columns.end()) return set;
+    if (registration == columns.end() || event == columns.end()) return;  // the set stays unread
     set.registration_ = registration->second;
     set.event_ = event->second;
     // The per-item look-up's conditions but the registration's and the event's.
@@ -35,11 +36,9 @@ GestanteAmounts GestanteAmounts::read(db::Connection& connection, const std::str
       if (!added && it->second != value) it->second.reset();  // which row comes first is the database's
     }
     set.read_ = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     set = GestanteAmounts();
-  }
+  });
   return set;
 }
 

@@ -4,6 +4,7 @@
 
 #include "fb/error.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 
 namespace gen {
 
@@ -15,7 +16,7 @@ std::string IndividualActs::keyOf(std::string_view itemCode, std::string_view cp
 void IndividualActs::load(RunContext& ctx, const std::string& month, const std::string& year) {
   active_ = false;
   acts_.clear();
-  try {
+  db::handleRowFault<std::exception>([&] {
     const auto columns = readColumnRules(ctx.payroll(), "SIM_CONCESSOES");
     const auto item = columns.find("ITEMSIM"), cpf = columns.find("CPF");
     if (item == columns.end() || cpf == columns.end()) return;
@@ -32,11 +33,9 @@ void IndividualActs::load(RunContext& ctx, const std::string& month, const std::
                     ValorConcessoes{st.asText(2), st.asText(3), st.asText(4), st.asText(5)});  // the first one counts
     }
     active_ = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     acts_.clear();  // every look-up goes to the database, which gives its own failure
-  }
+  });
 }
 
 std::optional<ValorConcessoes> IndividualActs::find(const std::string& itemCode, const std::string& cpf) const {

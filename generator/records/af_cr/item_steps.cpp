@@ -40,7 +40,7 @@ bool deductionApplies(const std::string& c) { return c == "O" || (c.size() > 1 &
 
 // The CODTCM rule, applied last: a number fixed by hand replaces the item code.
 std::string withFixedNumber(const RunContext& ctx, const EventInfo& event, std::string itemCode) {
-  if (auto fixed = threeDigitNumber(event.codTcm)) return ctx.tipoOrgao + *fixed;
+  if (auto fixed = threeDigitNumber(event.codTcm)) return ctx.organType() + *fixed;
   return itemCode;
 }
 
@@ -63,7 +63,7 @@ void addColumnItem(PayrollCall& call, Agent& agent, std::size_t index) {
   const std::string nature = natureOf(event);
 
   const std::string number = summaryColumnItemNumber(code);
-  std::string itemCode = call.ctx.tipoOrgao + number;
+  std::string itemCode = call.ctx.organType() + number;
   if (code == "Y1" && deductionApplies(deductionClass(call, agent, true)))
     amount -= agent.row.lastSlotAmount(call.partSEventCode());
   const std::string itemClass = columnItemClass(call, agent, event, nature, code, itemCode, number);
@@ -82,7 +82,7 @@ void addEventItem(PayrollCall& call, Agent& agent, const std::string& code, doub
   const std::string number = derivedItemNumber(code, ItemNumberUse::PayrollEvent);
   if (code == "Y0" && deductionApplies(deductionClass(call, agent, false))) amount -= agent.row.lastSlotAmount("Y8");
   itemClass = eventItemClassSecondStage(call, agent, nature, code, number, std::move(itemClass));
-  const std::string itemCode = withFixedNumber(call.ctx, event, call.ctx.tipoOrgao + number);
+  const std::string itemCode = withFixedNumber(call.ctx, event, call.ctx.organType() + number);
   fileItem(call, agent, {code, itemCode, amount, itemClass});
 }
 

@@ -49,11 +49,11 @@ TEST(ItemSteps, ItemCodesOfEventItems) {
   // B3's fixed number gives the item code "21234", longer than the court's item code:
   // the row is refused, dropped and reported, not mistaken for a repeat.
   EXPECT_EQ(run.count("SIMAF"), static_cast<long>(std::size(expected)));
-  const auto& counts = run.ctx.report.counts().at("SIMAF");
+  const auto& counts = run.ctx.report().counts().at("SIMAF");
   EXPECT_EQ(counts.refusedOther, 1);
   EXPECT_EQ(counts.summed, 0);
-  ASSERT_EQ(run.ctx.report.refusals().size(), 2u);  // the AF row and its CR row
-  EXPECT_NE(run.ctx.report.refusals()[0].subject.find("21234"), std::string::npos);
+  ASSERT_EQ(run.ctx.report().refusals().size(), 2u);  // the AF row and its CR row
+  EXPECT_NE(run.ctx.report().refusals()[0].subject.find("21234"), std::string::npos);
 }
 
 TEST(ItemSteps, ColumnItemsTakeTheFixedNumberLast) {

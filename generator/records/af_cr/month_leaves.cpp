@@ -5,19 +5,19 @@
 #include "fb/error.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 
 namespace gen {
 
 std::optional<ColumnRule> MonthLeaves::registrationRule(RunContext& ctx) {
-  try {
+  return db::handleRowFault<std::exception>([&]() -> std::optional<ColumnRule> {
     const auto columns = readColumnRules(ctx.payroll(), "RVQ017");
     auto it = columns.find("MATRICULA");
     if (it != columns.end()) return it->second;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
+    return std::nullopt;
+  }, [&](const std::exception&) -> std::optional<ColumnRule> {
+    return std::nullopt;
+  });
 }
 
 void MonthLeaves::loadLeaves(RunContext& ctx, const db::DateTime& firstDay, const db::DateTime& lastDay) {
@@ -26,7 +26,7 @@ void MonthLeaves::loadLeaves(RunContext& ctx, const db::DateTime& firstDay, cons
   const auto rule = registrationRule(ctx);
   if (!rule) return;
   registration_ = *rule;
-  try {
+  db::handleRowFault<std::exception>([&] {
     // The per-agent statement's conditions but the registration's.
     db::Statement st(ctx.payroll(),
                      "SELECT RVQ017.MATRICULA, RVQ017.DTINICIO, AFASTFOLHA.CODIGO\n"
@@ -42,11 +42,9 @@ void MonthLeaves::loadLeaves(RunContext& ctx, const db::DateTime& firstDay, cons
       leaves_[std::string(withoutTrailingBlanks(st.asText(0)))].push_back({*st.asDate(1), st.asText(2)});
     }
     leavesLoaded_ = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     leaves_.clear();
-  }
+  });
 }
 
 void MonthLeaves::loadTerminations(RunContext& ctx, const std::string& year, const std::string& month) {

@@ -95,7 +95,7 @@ TEST(PayrollMonth, CatalogueItemsAndConcessions) {
     EXPECT_EQ(row["DTEXPECONS"].text, a1 ? "20230201" : "") << row["CDITEMREMU"].text;
   }
   EXPECT_TRUE(run.ui.messages.empty());
-  EXPECT_TRUE(run.ctx.report.refusals().empty());
+  EXPECT_TRUE(run.ctx.report().refusals().empty());
 }
 
 }  // namespace

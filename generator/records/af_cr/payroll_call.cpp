@@ -54,7 +54,7 @@ PayrollCall::PayrollCall(RunContext& context, CallArguments arguments)
                           contains(context.args().databasePath(), "CE1360")),
       rppsColumns(competence.carriesRpps()),
       decreeTypeFallback(competence.fallsBackToDecreeType()),
-      events(context.lookups.pesqEvento),
+      events(context.lookups().pesqEvento),
       accounting(context) {
   if (args.kind != "0" && args.kind != "1" && args.kind != "2")
     throw std::invalid_argument("Tipo de folha inválido: \"" + args.kind + "\" (use 0, 1 ou 2) / invalid payroll kind");
@@ -102,14 +102,14 @@ bool PayrollCall::isRppsBond(const std::string& bond) {
 }
 
 std::string PayrollCall::bondIncidence(const std::string& bond) const {
-  const MemoryTable& set = ctx.lookups.retIncVinculo;
+  const MemoryTable& set = ctx.lookups().retIncVinculo;
   auto row = set.find({"ID_VINCULO"}, {bond});
   return row ? set.text(*row, set.column("TPINCIDENCIA")) : std::string();
 }
 
 bool PayrollCall::bondExtraFamilyAllowance(const std::string& bond) const {
-  if (!ctx.bondQuery) return false;
-  const MemoryTable& set = *ctx.bondQuery;
+  if (!ctx.monthBonds()) return false;
+  const MemoryTable& set = *ctx.monthBonds();
   auto row = set.find({"ID_VINCULO"}, {bond});
   return row && set.text(*row, set.column("SALFAMILIA_EXTRA")) == "T";
 }

@@ -55,9 +55,9 @@ TEST(AgentWalk, FilingFilterAndOrder) {
   std::vector<std::string> expected;
   for (const char* m : {"000001", "000009"}) expected.push_back(m);
   EXPECT_EQ(filedRegistrations(body), expected);
-  ASSERT_EQ(body.context().simApParses.size(), 2u);
-  EXPECT_EQ(body.context().simApParses[0].matricula, "000001") << "registration order";
-  EXPECT_EQ(body.context().simApParses[1].matricula, "000009");
+  ASSERT_EQ(body.context().agentKeys().size(), 2u);
+  EXPECT_EQ(body.context().agentKeys()[0].matricula, "000001") << "registration order";
+  EXPECT_EQ(body.context().agentKeys()[1].matricula, "000009");
   // The count query does not join the positions: 000007 is counted but not walked, so
   // the gauge ends at 3 of 3 (it starts at 1 and advances before each agent).
   auto gauge = body.ui().gauges.at(gen::GaugeId::AP);
@@ -74,9 +74,9 @@ TEST(AgentWalk, AnAgentMatchedTwiceComesTwiceAndIsRefusedOnce) {
   body.addAgent("000001");
   ASSERT_TRUE(body.run());
   EXPECT_EQ(body.simapOf("000001").size(), 1u);
-  EXPECT_EQ(body.context().simApParses.size(), 2u) << "one entry per match";
-  EXPECT_EQ(body.context().report.counts().at("SIMAP").written, 1);
-  EXPECT_EQ(body.context().report.counts().at("SIMAP").refusedByKey, 1);
+  EXPECT_EQ(body.context().agentKeys().size(), 2u) << "one entry per match";
+  EXPECT_EQ(body.context().report().counts().at("SIMAP").written, 1);
+  EXPECT_EQ(body.context().report().counts().at("SIMAP").refusedByKey, 1);
   EXPECT_EQ(body.ui().gauges.at(gen::GaugeId::AP).second, 1) << "the count query counts registrations";
 }
 
@@ -146,7 +146,7 @@ TEST(AgentWalk, OrganAndUnit) {
     EXPECT_EQ(valueOf(body.simapOf("000001").at(0), "CDUNIDADE"), c.unit001) << c.name;
     EXPECT_EQ(valueOf(body.simapOf("000002").at(0), "CDORGAO"), c.organ000) << c.name;
     EXPECT_EQ(valueOf(body.simapOf("000002").at(0), "CDUNIDADE"), c.unit000) << c.name;
-    EXPECT_EQ(body.context().simApParses.at(0).agent.cdorgao, c.organ001) << c.name;
+    EXPECT_EQ(body.context().agentKeys().at(0).agent.cdorgao, c.organ001) << c.name;
   }
 }
 
@@ -165,7 +165,7 @@ TEST(AgentWalk, KeyListEntriesAndDecreeTrimming) {
     gen::SimApParse second = first;
     second.agent.cdcpfagent = cpfOf("000002");
     second.matricula = "000002";
-    const auto& list = body.context().simApParses;
+    const auto& list = body.context().agentKeys();
     ASSERT_EQ(list.size(), 3u) << "the agent with a DS row is listed twice";
     EXPECT_EQ(list[0], first);
     EXPECT_EQ(list[1], second);
@@ -185,7 +185,7 @@ TEST(AgentWalk, CharPaddedRegistrationsAndCodes) {
   EXPECT_EQ(valueOf(rows[0], "MATRMUNICI"), "7     ");
   EXPECT_EQ(valueOf(rows[0], "CODCBO"), "231205");
   EXPECT_EQ(valueOf(rows[0], "FRMINGRESS"), "2");
-  EXPECT_EQ(body.context().simApParses.at(0).matricula, "7     ");
+  EXPECT_EQ(body.context().agentKeys().at(0).matricula, "7     ");
 }
 
 // A personnel table of an older layout may lack a column. Each column fails where the
@@ -225,10 +225,10 @@ TEST(AgentWalk, AMissingColumnFailsWhereTheRuleReadsIt) {
     ASSERT_TRUE(body.run());
     EXPECT_EQ(filedRegistrations(body).size(), c.apRows ? 2u : 0u);
     EXPECT_EQ(body.rows("select * from SIMDS").size(), 1u) << "the termination row is still written";
-    EXPECT_EQ(body.context().simApParses.size(), 3u) << "one entry per agent, a second after the DS row";
+    EXPECT_EQ(body.context().agentKeys().size(), 3u) << "one entry per agent, a second after the DS row";
     if (!c.apRows) {
-      ASSERT_EQ(body.context().report.refusals().size(), 2u);
-      EXPECT_NE(body.context().report.refusals()[0].reason.find(c.column), std::string::npos);
+      ASSERT_EQ(body.context().report().refusals().size(), 2u);
+      EXPECT_NE(body.context().report().refusals()[0].reason.find(c.column), std::string::npos);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "records/ap_ds_bs_pn/agent_row.h"
 
 #include "fb/error.h"
+#include "fb/row_fault.h"
 #include "run/code_text.h"
 #include "run/run_context.h"
 #include "records/ap_ds_bs_pn/termination.h"
@@ -116,17 +117,15 @@ bool writeAgentRow(RunContext& ctx, const Terminations& terminations, const Agen
                    const PositionCodes& position, const std::string& weeklyHours) {
   const std::string subject = "MATRICULA " + agent.matricula.get() + " CPF " + agent.cpf.get();
   SimapValues values;
-  try {
+  const bool made = db::handleRowFault<std::exception>([&] {
     values = agentRowValues(ctx, terminations, agent, key, position, weeklyHours);
-  } catch (const RunStopped&) {
-    throw;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception& e) {
+    return true;
+  }, [&](const std::exception& e) {
+    if (dynamic_cast<const RunStopped*>(&e)) throw;  // the generator's own stop goes on too
     reportUnwrittenRow(ctx, "SIMAP", subject, e);
     return false;
-  }
-  return insertSimapRow(ctx, values, subject);
+  });
+  return made && insertSimapRow(ctx, values, subject);
 }
 
 }  // namespace gen

@@ -211,11 +211,11 @@ TEST(AgentRow, ARefusedRowDropsOnlyThatAgentsRow) {
   EXPECT_TRUE(body.ui().messages.empty());
   // Still keyed, and its DS row still written (so listed twice).
   std::vector<std::string> listed;
-  for (const auto& e : body.context().simApParses) listed.push_back(e.matricula);
+  for (const auto& e : body.context().agentKeys()) listed.push_back(e.matricula);
   EXPECT_EQ(listed, (std::vector<std::string>{"000001", "000002", "000002", "000003", "000004"}));
   EXPECT_EQ(body.rows("select * from SIMDS").size(), 1u);
   // Both refusals are in the run's report with their agent and reason.
-  const auto& report = body.context().report;
+  const auto& report = body.context().report();
   EXPECT_EQ(report.counts().at("SIMAP").written, 2);
   EXPECT_EQ(report.counts().at("SIMAP").refusedOther, 2);
   ASSERT_EQ(report.refusals().size(), 2u);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "fb/error.h"
+#include "fb/row_fault.h"
 #include "run/run_context.h"
 #include "text/text.h"
 
@@ -81,15 +82,13 @@ AgentSource AgentSource::open(RunContext& ctx, const std::string& suffix) {
   const std::string sql = agentQueryText(suffix);
   std::optional<AgentSource> source;
   bool empty = false;
-  try {
+  db::handleRowFault<std::exception>([&] {
     source.emplace(AgentSource(db::Statement(ctx.payroll(), sql)));
     empty = !source->query_.openFirst();
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     ctx.ui().showMessage(kNoAgentQuery, "Error", Icon::Error);
     throw RunStopped();
-  }
+  });
   if (empty) {
     // The stop passes through the handler of a failed query: both messages, in order.
     ctx.ui().showMessage(kNoAgents, "Error", Icon::Error);

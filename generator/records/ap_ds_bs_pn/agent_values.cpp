@@ -21,7 +21,7 @@ AgentKey agentKey(RunContext& ctx, const AgentRecord& agent, const std::string& 
   key.cdtcmce = args.codTCM();
   key.dtverorca = competence.dtVerOrca();
   if (args.accountingLink() == "1") {
-    if (const auto& organs = ctx.lookups.table220) {
+    if (const auto& organs = ctx.lookups().table220) {
       if (auto row = organs->find({"CDSECRETA", "CDSETOR"}, {agent.cdSecreta.get(), agent.cdSetor.get()})) {
         key.agent.cdorgao = organs->text(*row, "CDORGAO");
         key.agent.cdunidade = organs->text(*row, "CDUNIDADE");
@@ -69,7 +69,7 @@ std::string positionGroup(std::string_view tcmdados) {
 }
 
 PositionCodes positionCodes(const RunContext& ctx, const AgentRecord& agent) {
-  const MemoryTable& positions = ctx.lookups.cboCargo;
+  const MemoryTable& positions = ctx.lookups().cboCargo;
   PositionCodes codes;
   if (auto row = positions.find({"CODIGO"}, {agent.funcao.get()})) {
     codes.found = true;
@@ -87,11 +87,11 @@ bool groupTurnsOnTermination(std::string_view group) {
 std::string weeklyHours(const RunContext& ctx, const AgentRecord& agent) {
   std::string hours = agent.horTrab.get();
   if (text::isBlank(hours)) {
-    const MemoryTable& positions = ctx.lookups.cboCargo;
+    const MemoryTable& positions = ctx.lookups().cboCargo;
     if (auto row = positions.find({"CODIGO"}, {agent.funcao.get()})) hours = positions.text(*row, "HORATRAB");
   }
   if (text::isBlank(hours)) {
-    const MemoryTable& levels = ctx.lookups.nivel;
+    const MemoryTable& levels = ctx.lookups().nivel;
     if (auto row = levels.find({"CODCARGO", "CODCLASSE", "CODNIVEL"}, {agent.funcao.get(), agent.classe.get(), agent.nivel.get()}))
       hours = levels.text(*row, "HORATRAB");
   }

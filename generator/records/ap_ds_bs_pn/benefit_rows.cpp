@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "fb/error.h"
+#include "fb/row_fault.h"
 #include "records/ap_ds_bs_pn/agent_values.h"
 #include "sim_rows/held_inserts.h"
 #include "run/memory_table.h"
@@ -79,21 +80,21 @@ void writeRows(RunContext& ctx, const char* selectSql, const HeldInsert& insert,
   const MemoryTable selected = MemoryTable::load(select);
   if (selected.empty()) return;
   ctx.simStatement(insert.sql);  // an insert the database will not take stops the step here, before any row
-  for (const SimApParse& entry : ctx.simApParses) {
+  for (const SimApParse& entry : ctx.agentKeys()) {
     const auto found = selected.find({"MATRICULA"}, {entry.matricula});
     if (!found) continue;
     HeldRow row;
     row.insert = &insert;
     row.subject = "MATRICULA " + entry.matricula + " CPF " + entry.agent.cdcpfagent;
-    try {
+    const bool made = db::handleRowFault<std::exception>([&] {
       setKey(row, entry, documentType);
       setRow(row, Benefit{selected, *found});
-    } catch (const db::MachineFailure&) {
-      throw;  // the machine's or the connection's failure: the run stops
-    } catch (const std::exception& e) {
+      return true;
+    }, [&](const std::exception& e) {
       reportUnwrittenRow(ctx, insert.table, row.subject, e);
-      continue;
-    }
+      return false;
+    });
+    if (!made) continue;
     ctx.heldInserts().hold(std::move(row));
   }
   ctx.heldInserts().flush();

@@ -87,7 +87,7 @@ TEST(Benefits, RowsOfTheFiledAgentsAndTheStatusUpdates) {
   check(bs[1], {{"TIPOBENEFICIARIO", "3"}, {"DTCESSACAO", "20240120"}, {"MOTIVOCESSACAO", "APOSENTADORIA"}}, "benefit 2");
   check(bs[2], {{"TIPOBENEFICIARIO", "2"}, {"DTCONCESSAO", kNull}, {"DTCESSACAO", kNull}, {"DTREGBENAPOS", kNull}},
         "benefit 6");
-  EXPECT_EQ(body.context().report.counts().at("SIMBS").refusedByKey, 1) << "the duplicate key entry of 000001";
+  EXPECT_EQ(body.context().report().counts().at("SIMBS").refusedByKey, 1) << "the duplicate key entry of 000001";
 
   const auto pn = body.rows("select * from SIMPN order by CDCPFAGENT");
   ASSERT_EQ(pn.size(), 2u);

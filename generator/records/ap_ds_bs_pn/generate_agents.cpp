@@ -15,23 +15,23 @@ namespace gen {
 // competence from the command line wherever they use it.
 void generateAgents(RunContext& ctx, const std::string& /*year*/, const std::string& /*month*/,
                     const std::string& suffix) {
-  ctx.simApParses.clear();
+  ctx.agentKeys().clear();
   AgentSource agents = AgentSource::open(ctx, suffix);
-  ctx.gaugeAP.start(countAgents(ctx, suffix));
+  ctx.gauge(GaugeId::AP).start(countAgents(ctx, suffix));
   Terminations terminations(ctx);
   do {
     ctx.ui().processEvents();
-    ctx.gaugeAP.advance();
+    ctx.gauge(GaugeId::AP).advance();
     const AgentRecord agent = agents.current();
     const AgentKey key = agentKey(ctx, agent, suffix);
     const PositionCodes position = positionCodes(ctx, agent);
     const std::string hours = weeklyHours(ctx, agent);
     writeAgentRow(ctx, terminations, agent, key, position, hours);
-    ctx.simApParses.push_back(keyEntry(key, agent.matricula.get()));
+    ctx.agentKeys().push_back(keyEntry(key, agent.matricula.get()));
     terminations.writeRow(ctx, key, agent.matricula.get());
   } while (agents.next());
   ctx.heldInserts().flush();  // the step's rows are counted when it ends
-  terminations.placeSecondEntries(ctx.simApParses);
+  terminations.placeSecondEntries(ctx.agentKeys());
 
   runBenefitStep(ctx);
   if (ctx.args().accountingLink() == "1") writeManagerRows(ctx);

@@ -9,6 +9,7 @@
 #include "run/run_context.h"
 #include "records/ap_ds_bs_pn/simap_snapshot.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen {
@@ -119,13 +120,11 @@ void writeManagerRows(RunContext& ctx) {
       if (snapshot.has(r.cpf, key) || bufferHas(buffer, key)) continue;
       const SimapTexts* source = snapshot.firstOfCpf(r.cpf);
       if (!source) continue;
-      try {
+      db::handleRowFault<std::exception>([&] {
         buffer.push_back(copyFor(*source, r, fullKey, args.competence().am()));
-      } catch (const db::MachineFailure&) {
-        throw;  // the machine's or the connection's failure: the run stops
-      } catch (const std::exception& e) {
+      }, [&](const std::exception& e) {
         reportUnwrittenRow(ctx, "SIMAP", "CPF " + r.cpf + " (.100)", e);
-      }
+      });
     }
   }
   for (const ManagerRow& row : buffer) {

@@ -109,7 +109,7 @@ TEST(Managers, RecordsOfTheAgentsFile) {
   EXPECT_TRUE(body.rows("select * from SIMAP where CDORGAO = '04'").empty()) << "other competence ignored";
   EXPECT_TRUE(body.ui().messages.empty());
   bool reported = false;
-  for (const auto& r : body.context().report.refusals()) reported = reported || r.subject.find(kD) != std::string::npos;
+  for (const auto& r : body.context().report().refusals()) reported = reported || r.subject.find(kD) != std::string::npos;
   EXPECT_TRUE(reported) << "the copy that could not be buffered is in the run's report";
 }
 

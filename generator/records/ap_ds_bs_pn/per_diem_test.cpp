@@ -52,7 +52,7 @@ TEST(PerDiems, ReceiversChargedElsewhere) {
     EXPECT_EQ(valueOf(copy, column), value ? *value : "") << column << " is copied as text";
   }
   EXPECT_EQ(valueOf(copy, "CARHORSEMA"), "08") << "copied as text, not through an integer";
-  EXPECT_EQ(body.context().report.counts().at("SIMAP").refusedByKey, 1);
+  EXPECT_EQ(body.context().report().counts().at("SIMAP").refusedByKey, 1);
 }
 
 TEST(PerDiems, TheCopyTakesTheCourtCodeOfTheRunAndTheFirstRowOfThePerson) {
@@ -87,7 +87,7 @@ TEST(PerDiems, ManagerRowsWrittenBeforeAreSeen) {
   perDiem(body, "000001", "2024", "01", "08", "02");
   ASSERT_TRUE(body.run({{8, "1"}}));
   EXPECT_EQ(body.rows("select * from SIMAP where CDORGAO = '08'").size(), 1u);
-  EXPECT_EQ(body.context().report.counts().at("SIMAP").refusedByKey, 0) << "the manager's row was in the snapshot";
+  EXPECT_EQ(body.context().report().counts().at("SIMAP").refusedByKey, 0) << "the manager's row was in the snapshot";
 }
 
 TEST(PerDiems, WithoutRowsOfTheCompetenceNothingMoreIsRead) {

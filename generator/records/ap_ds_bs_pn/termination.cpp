@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "fb/error.h"
+#include "fb/row_fault.h"
 #include "sim_rows/held_inserts.h"
 #include "run/code_text.h"
 #include "run/run_context.h"
@@ -62,28 +63,24 @@ Terminations::Terminations(RunContext& ctx)
                                        st.setText("MESREF", ctx.args().compMonth());
                                      })) {
   // A look-up the database refuses fails for each agent it is asked for: left to it.
-  try {
+  db::handleRowFault<std::exception>([&] {
     ctx.payrollStatement(kHasTermination);
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     anyPeriod_ = RegistrationSet();
-  }
+  });
   // Prepared now: a movement query the database refuses stops the run even in a month
   // where no agent has a movement to read.
   ctx.payrollStatement(kMovementQuery);
-  try {
+  db::handleRowFault<std::exception>([&] {
     db::Statement st(ctx.payroll(), kMonthMovements);
     st.setText("ANOREF", ctx.args().compYear());
     st.setText("MESREF", ctx.args().compMonth());
     for (st.open(); st.next();)
       if (!st.isNull(0)) monthMovements_[std::string(withoutTrailingBlanks(st.asText(0)))].push_back(Movement::of(st));
     movementsRead_ = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     monthMovements_.clear();  // each agent's movements asked on their own
-  }
+  });
 }
 
 Movement Movement::of(const db::Statement& st) {
@@ -131,7 +128,7 @@ void Terminations::writeRow(RunContext& ctx, const AgentKey& key, const std::str
   // An insert the database will not take stops the step at the first row, as when
   // each row went on its own.
   ctx.simStatement(kInsertDs);
-  try {
+  const bool made = db::handleRowFault<std::exception>([&] {
     const std::string& tipoDecrMov = movement->tipoDecrMov;
     const std::string& codTrib = movement->codTrib;
     const std::string& cpfPension = movement->cpfPension;
@@ -146,17 +143,17 @@ void Terminations::writeRow(RunContext& ctx, const AgentKey& key, const std::str
     setDate(row, "PARDTEXPEDESL", movement->start);
     setDate(row, "PARDTPBEXDESL", movement->published);
     row.setText("PARCDCPFPENSI", text::isBlank(cpfPension) ? std::string(" ") : cpfPension);
-    const MemoryTable& dependants = ctx.lookups.pensionistas;
+    const MemoryTable& dependants = ctx.lookups().pensionistas;
     const auto dependant = dependants.find({"MATRICULA"}, {movement->matricula});
     row.setText("PARNOMEPENSIO", dependant ? dependants.text(*dependant, "NOMEDEP") : std::string(" "));
     row.setText("PARDTREFDOC", key.am);
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception& e) {
+    return true;
+  }, [&](const std::exception& e) {
     reportUnwrittenRow(ctx, "SIMDS", row.subject, e);
-    return;
-  }
-  row.onWritten = [entries = secondEntries_, place = ctx.simApParses.size(), entry = keyEntry(key, matricula)] {
+    return false;
+  });
+  if (!made) return;
+  row.onWritten = [entries = secondEntries_, place = ctx.agentKeys().size(), entry = keyEntry(key, matricula)] {
     entries->emplace_back(place, entry);
   };
   ctx.heldInserts().hold(std::move(row));

@@ -46,7 +46,7 @@ class Terminations {
 
   // Reads the agent's termination movements of the month (first row only) and holds
   // its SIMDS row (many go per round trip to a server). Called right after the agent's
-  // key entry is appended to ctx.simApParses: once the row is stored, the agent's
+  // key entry is appended to ctx.agentKeys(): once the row is stored, the agent's
   // second key entry is due right after that one (placeSecondEntries). A failing
   // movement query propagates (the run stops with it); a failure while the row is built
   // or written is dropped, counted in the run's report, and adds no entry.
@@ -67,7 +67,7 @@ class Terminations {
   // the database refused the query (each agent's are then asked on their own).
   std::map<std::string, std::vector<Movement>, std::less<>> monthMovements_;
   bool movementsRead_ = false;
-  // Second entries of the rows stored so far, by the place in ctx.simApParses they go
+  // Second entries of the rows stored so far, by the place in ctx.agentKeys() they go
   // before. Shared with the held rows' callbacks, which may outlive a failed step.
   std::shared_ptr<std::vector<std::pair<std::size_t, SimApParse>>> secondEntries_ =
       std::make_shared<std::vector<std::pair<std::size_t, SimApParse>>>();

@@ -33,7 +33,7 @@ Columns termination(const char* matricula, const Columns& more = {}) {
 
 std::vector<std::string> listed(AgentsBody& body) {
   std::vector<std::string> out;
-  for (const auto& e : body.context().simApParses) out.push_back(e.matricula);
+  for (const auto& e : body.context().agentKeys()) out.push_back(e.matricula);
   return out;
 }
 
@@ -95,7 +95,7 @@ TEST_P(TerminationRows, ColumnRules) {
 
   EXPECT_EQ(listed(body), (std::vector<std::string>{"000001", "000001", "000002", "000002", "000003", "000003",
                                                     "000004", "000005", "000006", "000006"}));
-  EXPECT_EQ(body.context().simApParses[0], body.context().simApParses[1]) << "the second entry repeats the first";
+  EXPECT_EQ(body.context().agentKeys()[0], body.context().agentKeys()[1]) << "the second entry repeats the first";
 }
 
 TEST_P(TerminationRows, AFailedRowAddsNoSecondEntryAndTheWalkGoesOn) {
@@ -117,7 +117,7 @@ TEST_P(TerminationRows, AFailedRowAddsNoSecondEntryAndTheWalkGoesOn) {
   EXPECT_EQ(valueOf(rows[0], "CDCPFAGENT"), cpfOf("000002")) << "an agent whose AP row failed still gets its DS row";
   EXPECT_EQ(valueOf(rows[1], "CDCPFAGENT"), cpfOf("000004"));
   EXPECT_EQ(listed(body), (std::vector<std::string>{"000001", "000002", "000002", "000003", "000004", "000004"}));
-  EXPECT_EQ(body.context().report.counts().at("SIMDS").refusedOther, 2);
+  EXPECT_EQ(body.context().report().counts().at("SIMDS").refusedOther, 2);
 }
 
 // A body whose movement dates are texts: a date that cannot be read drops the agent's
@@ -140,9 +140,9 @@ TEST_P(TerminationRows, AnUnreadableDateDropsTheRowWhereverTheMovementCameFrom) 
   EXPECT_EQ(valueOf(rows[0], "CDCPFAGENT"), cpfOf("000003"));
   EXPECT_EQ(valueOf(rows[0], "DTEXPEDESL"), "20240115");
   EXPECT_EQ(listed(body), (std::vector<std::string>{"000001", "000002", "000003", "000003"}));
-  EXPECT_EQ(body.context().report.counts().at("SIMDS").refusedOther, 2);
+  EXPECT_EQ(body.context().report().counts().at("SIMDS").refusedOther, 2);
   std::vector<std::string> reasons;
-  for (const auto& refusal : body.context().report.refusals())
+  for (const auto& refusal : body.context().report().refusals())
     if (refusal.table == "SIMDS") reasons.push_back(refusal.reason);
   ASSERT_EQ(reasons.size(), 2u);
   EXPECT_FALSE(reasons[0].empty());
@@ -158,7 +158,7 @@ TEST(Terminations, ARepeatedMonthRefusesTheStoredRowsSilently) {
   EXPECT_EQ(body.rows("select * from SIMDS").size(), 1u);
   EXPECT_EQ(body.rows("select * from SIMAP").size(), 1u);
   EXPECT_EQ(listed(body), (std::vector<std::string>{"000001"})) << "the list starts afresh; no DS row, no second entry";
-  EXPECT_EQ(body.context().report.counts().at("SIMDS").refusedByKey, 1);
+  EXPECT_EQ(body.context().report().counts().at("SIMDS").refusedByKey, 1);
 }
 
 TEST(Terminations, AFailingMovementQueryStopsTheRunWithItsError) {

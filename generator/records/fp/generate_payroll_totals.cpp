@@ -19,12 +19,12 @@ void generatePayrollTotals(RunContext& ctx, const std::string& year, const std::
   const double ceiling = municipalCeiling(ctx, suffix);
   MonthSums sums;
   sums.load(ctx, am, " ");
-  ctx.gaugeFP.start(static_cast<long long>(groups.size()));
+  ctx.gauge(GaugeId::FP).start(static_cast<long long>(groups.size()));
   NextSeq nextSeq;
 
   for (const PaymentGroup& group : groups) {
     ctx.ui().processEvents();
-    ctx.gaugeFP.advance();
+    ctx.gauge(GaugeId::FP).advance();
     PayrollTotal total;
     total.budgetEarnings = sums.itemsByClass(ctx, group, am, "O");
     total.extraEarnings = sums.itemsByClass(ctx, group, am, "E");

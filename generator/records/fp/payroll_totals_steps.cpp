@@ -7,6 +7,7 @@
 #include "fb/error.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "sim/competence.h"
 
 namespace gen::totals {
@@ -124,7 +125,7 @@ std::string copyChars(const std::string& text, std::size_t first, std::size_t co
 }
 
 std::vector<PaymentGroup> openPaymentGroups(RunContext& ctx, const std::string& am) {
-  try {
+  return db::handleRowFault<std::exception>([&] {
     // The competence is compared as text; the parameter is as wide as any competence
     // text, so that one longer than the column matches nothing instead of failing.
     db::Statement st(ctx.sim(),
@@ -133,16 +134,14 @@ std::vector<PaymentGroup> openPaymentGroups(RunContext& ctx, const std::string& 
     std::vector<PaymentGroup> groups;
     for (st.open(); st.next();) groups.push_back({st.asText(0), st.asText(1)});
     return groups;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) -> std::vector<PaymentGroup> {
     warn(ctx, kGroupsMessage);
     return {};
-  }
+  });
 }
 
 RppsRates loadRppsRates(RunContext& ctx, const std::string& suffix) {
-  try {
+  return db::handleRowFault<std::exception>([&] {
     db::Statement st(ctx.sim(), "SELECT * FROM " + tableName("RVQD9930", suffix));
     RppsRates rates;
     if (st.openFirst()) {
@@ -150,46 +149,40 @@ RppsRates loadRppsRates(RunContext& ctx, const std::string& suffix) {
       rates.beneficiary = st.asNumber("ALIQUOTA");
     }
     return rates;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) -> RppsRates {
     warn(ctx, kRatesMessage);
     return {};
-  }
+  });
 }
 
 double municipalCeiling(RunContext& ctx, const std::string& suffix) {
-  try {
+  return db::handleRowFault<std::exception>([&] {
     db::Statement st(ctx.sim(), "SELECT salario\n  FROM " + tableName("rvq005", suffix) +
                                     " \n WHERE (TRIM(tcmdados) IN ('A','C'))");
     return st.openFirst() ? st.asNumber("salario") : 0.0;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     warn(ctx, kCeilingMessage);
     return 0;
-  }
+  });
 }
 
 double sumItemsByClass(RunContext& ctx, const PaymentGroup& group, const std::string& am,
                        const std::string& itemClass) {
-  try {
+  return db::handleRowFault<std::exception>([&] {
     db::Statement& st = ctx.simStatement(kClassSumSql);
     setGroupConditions(st, group, am, itemClass);
     double total = st.openFirst() ? st.asNumber("TOT") : 0.0;
     st.close();
     return total;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     warn(ctx, kClassSumMessage);
     return 0;
-  }
+  });
 }
 
 RppsSums sumRppsValues(RunContext& ctx, const PaymentGroup& group, const std::string& am,
                        const std::string& itemClass) {
-  try {
+  return db::handleRowFault<std::exception>([&] {
     db::Statement& st = ctx.simStatement(kRppsSumSql);
     setGroupConditions(st, group, am, itemClass);
     RppsSums sums;
@@ -200,12 +193,10 @@ RppsSums sumRppsValues(RunContext& ctx, const PaymentGroup& group, const std::st
     }
     st.close();
     return sums;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) -> RppsSums {
     warn(ctx, kRppsSumMessage);
     return {};
-  }
+  });
 }
 
 MonthSums::Key MonthSums::keyOf(const PaymentGroup& group, const std::string& itemClass) {
@@ -217,7 +208,7 @@ MonthSums::Key MonthSums::keyOf(const PaymentGroup& group, const std::string& it
 void MonthSums::load(RunContext& ctx, const std::string& am, const std::string& rppsClass) {
   *this = MonthSums();
   rppsClass_ = rppsClass;
-  try {
+  db::handleRowFault<std::exception>([&] {
     db::Statement& st = ctx.simStatement(kMonthClassSumsSql);
     st.setText("AM", am);
     for (st.open(); st.next();) {
@@ -231,12 +222,10 @@ void MonthSums::load(RunContext& ctx, const std::string& am, const std::string& 
     }
     st.close();
     classSumsLoaded_ = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     classSums_.clear();  // every class sum asked per group
-  }
-  try {
+  });
+  db::handleRowFault<std::exception>([&] {
     db::Statement& st = ctx.simStatement(kMonthRppsRowsSql);
     st.setText("AM", am);
     st.setText("CLASSIITEM", rppsClass);
@@ -261,11 +250,9 @@ void MonthSums::load(RunContext& ctx, const std::string& am, const std::string& 
       rppsSums_[key] = {group[0].value, group[1].value, group[2].value};
     }
     rppsLoaded_ = true;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception&) {
+  }, [&](const std::exception&) {
     rppsSums_.clear();
-  }
+  });
 }
 
 double MonthSums::itemsByClass(RunContext& ctx, const PaymentGroup& group, const std::string& am,
@@ -296,7 +283,7 @@ std::int64_t NextSeq::take(RunContext& ctx) {
 bool insertPayrollTotal(RunContext& ctx, const std::string& year, const std::string& month, const PaymentGroup& group,
                         const PayrollTotal& total, const RppsRates& rates, double ceiling, NextSeq& nextSeq) {
   const std::string subject = "FP " + group.juncao + " " + group.dtemisfpag;
-  try {
+  return db::handleRowFault<std::exception>([&] {
     ctx.linha = kRppsColumns;
     ctx.linha2 = kRppsParameters;
 
@@ -327,14 +314,12 @@ bool insertPayrollTotal(RunContext& ctx, const std::string& year, const std::str
     const bool stored = tryInsert(ctx, insert, "SIMFP", subject);
     if (stored) nextSeq.stored(seq);
     return stored;
-  } catch (const db::MachineFailure&) {
-    throw;  // the machine's or the connection's failure: the run stops
-  } catch (const std::exception& e) {
+  }, [&](const std::exception& e) {
     // Reading SEQ or preparing the row failed: dropped without a message, as a
     // refused row is, but counted with its reason.
     reportUnwrittenRow(ctx, "SIMFP", subject, e);
     return false;
-  }
+  });
 }
 
 }  // namespace gen::totals

@@ -173,7 +173,7 @@ TEST_F(PayrollTotals, OneRowPerJuncaoAndIssueDateWithEveryColumn) {
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ui.gauges.at(gen::GaugeId::FP), std::make_pair(3, 3));
   EXPECT_EQ(ui.eventsProcessed, 3);
-  EXPECT_EQ(ctx->report.counts().at("SIMFP").written, 3);
+  EXPECT_EQ(ctx->report().counts().at("SIMFP").written, 3);
   EXPECT_EQ(ctx->linha, ", VLR_BASE_CP_RPPS,  VLR_CONSIG_RPPS,  VLR_CP_PATR_RPPS,  PERC_CP_BENEF_RPPS,  PERC_CP_PATR_RPPS");
   EXPECT_EQ(ctx->linha2, ",:VLR_BASE_CP_RPPS, :VLR_CONSIG_RPPS, :VLR_CP_PATR_RPPS, :PERC_CP_BENEF_RPPS, :PERC_CP_PATR_RPPS");
 }
@@ -249,7 +249,7 @@ TEST_F(PayrollTotals, RepeatedMonthIsRefusedByTheKeyAndCounted) {
   auto rows = fpRows(*ctx);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].seq, 2);
-  const auto& counts = ctx->report.counts().at("SIMFP");
+  const auto& counts = ctx->report().counts().at("SIMFP");
   EXPECT_EQ(counts.written, 2);
   EXPECT_EQ(counts.refusedByKey, 2);
   EXPECT_TRUE(ui.messages.empty()) << "a refused row shows no message";

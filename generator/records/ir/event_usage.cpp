@@ -11,6 +11,8 @@
 #include "run/column_rules.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
+#include "text/text.h"
 
 namespace gen {
 
@@ -71,7 +73,7 @@ bool EventUsage::loadTotals() {
     std::string sql = "SELECT SUM(valextras), SUM(valextra1)";
     for (const SummaryColumn& c : kSummaryColumns) sql += ", SUM(" + std::string(c.statementColumn) + ")";
     sql += " FROM " + tableName("RVQDXX02", suffix_);
-    try {
+    db::handleRowFault<std::exception>([&] {
       db::Statement& st = ctx_.payrollStatement(sql);
       std::map<std::string, double> totals;
       if (st.openFirst()) {
@@ -82,11 +84,9 @@ bool EventUsage::loadTotals() {
       }
       st.close();
       totals_ = std::move(totals);
-    } catch (const db::MachineFailure&) {
-      throw;  // the machine's or the connection's failure: the run stops
-    } catch (const std::exception&) {
+    }, [&](const std::exception&) {
       totals_.reset();
-    }
+    });
   }
   return totals_.has_value();
 }
@@ -122,7 +122,7 @@ bool EventUsage::loadCarriedCodes() {
   if (!carriedRead_) {
     carriedRead_ = true;
     const std::string table = tableName("RVQDXX02", suffix_);
-    try {
+    const bool read = db::handleRowFault<std::exception>([&] {
       if (slotsComparedAsPlainText(ctx_, table)) {
         std::string sql;
         for (const std::string& slot : comparedSlots()) sql += (sql.empty() ? "SELECT " : ", ") + slot;
@@ -139,16 +139,16 @@ bool EventUsage::loadCarriedCodes() {
         carriedCodes_ = std::move(carried);
         return true;
       }
-    } catch (const db::MachineFailure&) {
-      throw;  // the machine's or the connection's failure: the run stops
-    } catch (const std::exception&) {
-      // The database's own comparisons below.
-    }
+      return false;
+    }, [&](const std::exception&) {
+      return false;  // The database's own comparisons below.
+    });
+    if (read) return true;
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < std::size(kBatchCodes); ++i)
       sql += std::string(i ? ", " : "") + "MAX(IIF(" + slotCondition("P" + std::to_string(i)) + ", 1, 0))";
     sql += " FROM " + tableName("RVQDXX02", suffix_);
-    try {
+    db::handleRowFault<std::exception>([&] {
       db::Statement& st = ctx_.payrollStatement(sql);
       for (std::size_t i = 0; i < std::size(kBatchCodes); ++i) st.setText("P" + std::to_string(i), kBatchCodes[i]);
       std::set<std::string> carried;
@@ -157,11 +157,9 @@ bool EventUsage::loadCarriedCodes() {
           if (st.asInteger(static_cast<int>(i)) == 1) carried.emplace(kBatchCodes[i]);
       st.close();
       carriedCodes_ = std::move(carried);
-    } catch (const db::MachineFailure&) {
-      throw;  // the machine's or the connection's failure: the run stops
-    } catch (const std::exception&) {
+    }, [&](const std::exception&) {
       carriedCodes_.reset();
-    }
+    });
   }
   return carriedCodes_.has_value();
 }

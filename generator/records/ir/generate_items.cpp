@@ -12,6 +12,7 @@
 #include "run/code_text.h"
 #include "run/run_context.h"
 #include "fb/statement.h"
+#include "fb/row_fault.h"
 #include "text/text.h"
 
 namespace gen {
@@ -46,14 +47,14 @@ const HeldInsert kHeldInsertIR{"SIMIR", kInsertIR, std::nullopt};
 }  // namespace
 
 void generateItems(RunContext& ctx, const std::string& year, const std::string& month, const std::string& suffix) {
-  ctx.tipoOrgao = ctx.args().tipoOrgao();
+  ctx.setOrganType(ctx.args().tipoOrgao());
   const std::string eventTable = tableName("RVQ010", suffix);
 
   db::Statement events(ctx.payroll(), "SELECT * FROM " + eventTable + " WHERE STATUS = \"1\"");
   events.open();
 
   db::Statement count(ctx.payroll(), "SELECT COUNT(CODIGO) AS TOTEVE FROM " + eventTable + " WHERE STATUS = \"1\"");
-  ctx.gaugeIR.start(count.openFirst() ? count.asInteger("TOTEVE") : 0);
+  ctx.gauge(GaugeId::IR).start(count.openFirst() ? count.asInteger("TOTEVE") : 0);
   count.close();
 
   EventUsage usage(ctx, suffix);
@@ -74,13 +75,13 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
 
   while (events.next()) {
     ctx.ui().processEvents();
-    ctx.gaugeIR.advance();
+    ctx.gauge(GaugeId::IR).advance();
 
     const std::string code = textOf(cCodigo);
     if (text::isBlank(code) || textOf(cStatus) != "1") continue;
     if (usage.notUsed(code)) continue;
 
-    const std::string itemCode = ctx.tipoOrgao + catalogueItemNumber(code, textOf(cCodTcm));
+    const std::string itemCode = ctx.organType() + catalogueItemNumber(code, textOf(cCodTcm));
     const std::string flags = textOf(cFlags);
     const std::string kind = catalogueItemKind(flags, textOf(cNatureza));
     const std::string descTotal = textOf(cDescTotal);
@@ -92,7 +93,7 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
     HeldRow row;
     row.insert = &kHeldInsertIR;
     row.subject = "evento " + code + " (" + eventTable + "), item " + itemCode;
-    try {
+    const bool made = db::handleRowFault<std::exception>([&] {
       row.setText("PARAM", am);
       row.setText("PARTPDOCUMENT", "954");
       row.setText("PARCDTCMCE", ctx.args().codTCM());
@@ -109,12 +110,12 @@ void generateItems(RunContext& ctx, const std::string& year, const std::string& 
       setDate(row, "PARDTPBDECRET", dateOf(cPubDecreto));
       row.setText("PARCLASSIITEM", itemClass);
       row.setText("PARDTREFDOC", am);
-    } catch (const db::MachineFailure&) {
-      throw;  // the machine's or the connection's failure: the run stops
-    } catch (const std::exception& e) {  // a type that is not a code letter, a date that is not a date
+      return true;
+    }, [&](const std::exception& e) {  // a type that is not a code letter, a date that is not a date
       reportUnwrittenRow(ctx, "SIMIR", row.subject, e);
-      continue;
-    }
+      return false;
+    });
+    if (!made) continue;
     ctx.heldInserts().hold(std::move(row));
   }
   ctx.heldInserts().flush();

@@ -10,7 +10,7 @@ namespace gen {
 class RunContext;
 
 // Files the active events of RVQ010 + suffix in SIMIR and drives the gauge gaugeIR
-// (restarted by each call). Sets ctx.tipoOrgao from command-line argument 4.
+// (restarted by each call). Sets ctx.organType() from command-line argument 4.
 //   year, month: the competence (compYear, compMonth); suffix: the month tag for the
 //   month's event table, or an extra suffix ("AY1") for an extra event table.
 // A row the database refuses (an item code already filed in the month, a value too

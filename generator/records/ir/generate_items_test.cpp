@@ -91,7 +91,7 @@ TEST(GenerateItems, ItemCodeKindAndClassPerEvent) {
     EXPECT_EQ(run.column(c.item, "DTREFDOC"), "202401");
     EXPECT_EQ(run.column(c.item, "DEITEMREMU"), std::string("EVENTO ") + c.code);
   }
-  EXPECT_EQ(run.ctx.tipoOrgao, "2");
+  EXPECT_EQ(run.ctx.organType(), "2");
   EXPECT_EQ(run.ui.gauges[gen::GaugeId::IR], std::make_pair(static_cast<int>(std::size(cases)), static_cast<int>(std::size(cases))));
 }
 
@@ -237,13 +237,13 @@ TEST(GenerateItems, SkippedAndRefusedEvents) {
   EXPECT_TRUE(run.has("2105"));
   EXPECT_TRUE(run.ui.messages.empty());
   EXPECT_TRUE(run.ui.errors.empty());
-  const auto& counts = run.ctx.report.counts().at("SIMIR");
+  const auto& counts = run.ctx.report().counts().at("SIMIR");
   EXPECT_EQ(counts.written, 1);
   EXPECT_EQ(counts.refusedByKey, 1);
   EXPECT_EQ(counts.refusedOther, 2);
-  ASSERT_EQ(run.ctx.report.refusals().size(), 2u);
-  EXPECT_NE(run.ctx.report.refusals()[0].subject.find("A4"), std::string::npos);
-  EXPECT_NE(run.ctx.report.refusals()[1].subject.find("A5"), std::string::npos);
+  ASSERT_EQ(run.ctx.report().refusals().size(), 2u);
+  EXPECT_NE(run.ctx.report().refusals()[0].subject.find("A4"), std::string::npos);
+  EXPECT_NE(run.ctx.report().refusals()[1].subject.find("A5"), std::string::npos);
   EXPECT_EQ(run.ui.gauges[gen::GaugeId::IR], std::make_pair(5, 5));
 }
 
@@ -315,7 +315,7 @@ TEST(GenerateItems, AMissingColumnFailsWhereTheRuleReadsIt) {
     }
     EXPECT_NO_THROW(run.items("JAN"));
     EXPECT_EQ(run.rows(), 0);
-    ASSERT_EQ(run.ctx.report.refusals().size(), 2u) << "each event dropped is reported";
-    EXPECT_NE(run.ctx.report.refusals()[1].reason.find(c.column), std::string::npos);
+    ASSERT_EQ(run.ctx.report().refusals().size(), 2u) << "each event dropped is reported";
+    EXPECT_NE(run.ctx.report().refusals()[1].reason.find(c.column), std::string::npos);
   }
 }

@@ -1,7 +1,5 @@
 #include "ui/window/main_window.h"
 
-#include "check/after_run_check.h"
-
 #include <QApplication>
 #include <algorithm>
 #include <QCoreApplication>
@@ -15,7 +13,6 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "run/startup.h"
 #include "text/text.h"
 
 namespace gen {
@@ -71,10 +68,10 @@ QProgressBar* makeGauge(QWidget* parent, const char* name, int y) {
 
 }  // namespace
 
-MainWindow::MainWindow(Arguments args, paths::DriveMap drives, Generators& generators, QWidget* parent)
+MainWindow::MainWindow(Arguments args, paths::DriveMap drives, MonthSteps& month, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ctx_(std::make_unique<RunContext>(std::move(args), *this, std::move(drives))),
-      generators_(generators) {
+      month_(month) {
   setObjectName("TfrmMain");
   setWindowTitle(QString::fromUtf8("Nova versão S.I.M  (Versão 25.03-A)"));
   setFixedSize(420, 325);
@@ -149,27 +146,22 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::startUp() {
   started_ = true;
-  gen::startUp(*ctx_);
+  month_.startUp(*ctx_);
   refreshStartUpState();
 }
 
 void MainWindow::refreshStartUpState() {
-  statusBD_->setText(ctx_->databaseOn ? "ON" : "OFF");
-  statusBD_->setStyleSheet(ctx_->databaseOn ? "color: green;" : "color: red;");
+  statusBD_->setText(ctx_->databaseOn() ? "ON" : "OFF");
+  statusBD_->setStyleSheet(ctx_->databaseOn() ? "color: green;" : "color: red;");
   pathBD_->setText(fromUtf8(text::forDisplay(ctx_->args().databasePath())));
-  statusPanel_->setText(fromUtf8(text::cp1252ToUtf8(ctx_->clientName)));
+  statusPanel_->setText(fromUtf8(text::cp1252ToUtf8(ctx_->clientName())));
 }
 
 RunOutcome MainWindow::runGeneration() {
   button_->setEnabled(false);
-  RunOutcome outcome = gen::runGeneration(*ctx_, generators_);
+  const RunOutcome outcome = month_.run(*ctx_);
   emit runFinished(outcome);
-  if (outcome == RunOutcome::Completed) {
-    // The month is checked before the window closes; problems are told in one message.
-    check::AfterRunCheck checked = check::checkAfterRun(*ctx_, true);
-    if (!checked.message.empty()) showMessage(checked.message, kProgramCaption, Icon::Warning);
-    close();  // the last window: the application ends
-  }
+  if (outcome == RunOutcome::Completed) close();  // the last window: the application ends
   return outcome;
 }
 
@@ -225,7 +217,7 @@ void MainWindow::gaugeChanged(GaugeId id, int position, int maximum) {
 void MainWindow::processEvents() { QCoreApplication::processEvents(); }
 
 void MainWindow::showStatus(std::string_view message) {
-  statusPanel_->setText(message.empty() ? fromUtf8(text::cp1252ToUtf8(ctx_->clientName))
+  statusPanel_->setText(message.empty() ? fromUtf8(text::cp1252ToUtf8(ctx_->clientName()))
                                         : fromUtf8(text::forDisplay(message)));
   QCoreApplication::processEvents();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "run/generation_run.h"
+#include "run/month_steps.h"
 #include "run/run_context.h"
 #include "run/user_interface.h"
 
@@ -20,16 +21,18 @@ namespace gen {
 class MainWindow : public QWidget, public UserInterface {
   Q_OBJECT
  public:
-  // The window owns the run context built from args; generators must outlive it.
-  MainWindow(Arguments args, paths::DriveMap drives, Generators& generators, QWidget* parent = nullptr);
+  // The window owns the run context built from args; month (app/month_run.h) runs the
+  // month's steps and must outlive it.
+  MainWindow(Arguments args, paths::DriveMap drives, MonthSteps& month, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   RunContext& context() { return *ctx_; }
 
   // The start-up: connections, client name, bond query (run once, when first shown).
   void startUp();
-  // The button's click: disables it for good and runs the generation. A completed run
-  // ends the application; a stopped one leaves the window open.
+  // The button's click: disables it for good and runs the month (the generation, the
+  // report, the check's message). A completed run ends the application; a stopped one
+  // leaves the window open.
   RunOutcome runGeneration();
 
   // UserInterface
@@ -43,7 +46,8 @@ class MainWindow : public QWidget, public UserInterface {
   void showStatus(std::string_view text) override;
 
  signals:
-  // After every run, completed or stopped (before a completed run closes the window).
+  // After every run, completed or stopped (after the check's message, before a
+  // completed run closes the window).
   void runFinished(gen::RunOutcome outcome);
 
  protected:
@@ -54,7 +58,7 @@ class MainWindow : public QWidget, public UserInterface {
   void refreshStartUpState();
 
   std::unique_ptr<RunContext> ctx_;
-  Generators& generators_;
+  MonthSteps& month_;
   bool started_ = false;
   QPushButton* button_ = nullptr;
   QLabel* statusPanel_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 
+#include "app/month_run.h"
 #include "fb/statement.h"
 #include "run/testing/test_body.h"
 
@@ -56,10 +57,10 @@ class MessageCloser {
 class GaugeGenerators : public gen::Generators {
  public:
   void generateAgents(gen::RunContext& ctx, const std::string&, const std::string&, const std::string&) override {
-    ctx.gaugeAP.start(3);
+    ctx.gauge(gen::GaugeId::AP).start(3);
     for (int i = 0; i < 3; ++i) {
       ctx.ui().processEvents();
-      ctx.gaugeAP.advance();
+      ctx.gauge(gen::GaugeId::AP).advance();
     }
     if (stop) {
       ctx.ui().showMessage("Impossível geração do < AP >.", "Error", gen::Icon::Error);
@@ -67,7 +68,7 @@ class GaugeGenerators : public gen::Generators {
     }
   }
   void generateItems(gen::RunContext& ctx, const std::string&, const std::string&, const std::string&) override {
-    ctx.gaugeIR.start(0);
+    ctx.gauge(gen::GaugeId::IR).start(0);
   }
   void generatePayrollItems(gen::RunContext&, const std::string&, const std::string&, const std::string&,
                             const std::string&, const std::string&) override {}
@@ -102,7 +103,8 @@ TEST(MainWindow, ShowsWhatTheStartUpFound) {
   insertRow(body.setup(), "RVQ003", {{"DESCRICAO", std::string("PREFEITURA DE S\xC3O JO\xC3O")}});
   body.commit();
   GaugeGenerators g;
-  gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), g);
+  gen::MonthRun month(gen::CommandLine{}, g, gen::FrontEnd::Window);
+  gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), month);
   w.startUp();
   EXPECT_EQ(w.size(), QSize(420, 325));
   EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Nova versão S.I.M  (Versão 25.03-A)"));
@@ -129,7 +131,8 @@ TEST(MainWindow, AFailedStartUpShowsOffAndKeepsTheButton) {
   BodyDatabase body;
   GaugeGenerators g;
   MessageCloser closer;
-  gen::MainWindow w(body.arguments({{9, (body.folder() / "MISSING.FDB").string()}}), paths::DriveMap(body.drives()), g);
+  gen::MonthRun month(gen::CommandLine{}, g, gen::FrontEnd::Window);
+  gen::MainWindow w(body.arguments({{9, (body.folder() / "MISSING.FDB").string()}}), paths::DriveMap(body.drives()), month);
   w.startUp();
   EXPECT_EQ(child<QLabel>(w, "lblStatusBD")->text(), "OFF");
   EXPECT_TRUE(child<QPushButton>(w, "btnGerarSIM")->isEnabled());
@@ -143,7 +146,8 @@ TEST(MainWindow, ButtonIsDisabledForGoodAndGaugesKeepTheirState) {
     GaugeGenerators g;
     g.stop = stop;
     MessageCloser closer;
-    gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), g);
+    gen::MonthRun month(gen::CommandLine{}, g, gen::FrontEnd::Window);
+    gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), month);
     w.show();
     w.startUp();
     auto outcome = w.runGeneration();
@@ -202,7 +206,8 @@ TEST(MainWindow, AStoredMonthIsAskedAboutInOneBox) {
     });
     clicker.start();
     {
-      gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), g);
+      gen::MonthRun month(gen::CommandLine{}, g, gen::FrontEnd::Window);
+      gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), month);
       w.show();
       w.startUp();
       EXPECT_EQ(w.runGeneration(), c.outcome);
@@ -226,7 +231,8 @@ TEST(MainWindow, AMonthWithProblemsIsToldInOneMessageWithThePagesPathBeforeTheWi
   BodyDatabase body;
   TotalsWithoutItems g;
   MessageCloser closer;
-  gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), g);
+  gen::MonthRun month(gen::CommandLine{}, g, gen::FrontEnd::Window);
+  gen::MainWindow w(body.arguments(), paths::DriveMap(body.drives()), month);
   w.show();
   w.startUp();
   ASSERT_EQ(w.runGeneration(), gen::RunOutcome::Completed);

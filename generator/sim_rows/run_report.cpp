@@ -1,4 +1,4 @@
-#include "run/run_report.h"
+#include "sim_rows/run_report.h"
 
 #include <algorithm>
 
