@@ -124,7 +124,8 @@ TEST_P(SlowRefusal, IsARepeatedKeyNotAWait) {
   }
   const std::string database =
       engine == db::testing::Engine::Server ? db::testing::paramsFor(engine, body.database()).database : body.database().string();
-  const ChildResult r = runChild(body.tovrane({"--headless"}, {{9, database}}));
+  // The planted row makes the month one already stored: the run adds to it.
+  const ChildResult r = runChild(body.tovrane({"--headless", "--add-to-month"}, {{9, database}}));
   ASSERT_TRUE(r.exited()) << r.describe();
   EXPECT_EQ(r.exitStatus, 0) << r.describe();
   EXPECT_EQ(linesWith(r.err, "Aguardando").size(), 0u) << r.describe();
