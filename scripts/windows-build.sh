@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the core for 64-bit Windows with Debian's mingw-w64 cross compiler (the
-# libraries with no GUI, the programs without their windows, and the tests) and runs
-# the tests that need no database under Wine, in a Wine prefix of its own that is
-# removed afterwards. No display is needed.
+# libraries, the programs with their native windows, and the tests) and runs the tests
+# that need no database under Wine, in a Wine prefix of its own that is removed
+# afterwards; then makes the installer (scripts/windows-installer.sh) and tries it in a
+# fresh prefix (scripts/windows-installer-test.sh). No display is needed.
 #   scripts/windows-build.sh [BUILD_FOLDER]     (default build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out="${1:-build-windows}"
-scripts/setup.sh g++-mingw-w64-x86-64-posix wine64 dpkg-dev
+# rsvg-convert and icotool make the programs' icons from the Linux packages' pictures.
+scripts/setup.sh g++-mingw-w64-x86-64-posix wine64 dpkg-dev librsvg2-bin icoutils nsis
 # The XML library, from Debian's source package (built once per build folder).
 scripts/windows-libxml2.sh "$out"
 
@@ -34,3 +36,7 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WI
 unset DISPLAY WAYLAND_DISPLAY
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
 ctest --test-dir "$out" --output-on-failure -j"$jobs"
+
+# The installer, tried in a prefix of its own.
+installer="$(scripts/windows-installer.sh "$out")"
+scripts/windows-installer-test.sh "$installer"
