@@ -3,7 +3,9 @@
 # libraries, the programs with their native windows, and the tests) and runs the tests
 # that need no database under Wine, in a Wine prefix of its own that is removed
 # afterwards; then makes the installer (scripts/windows-installer.sh) and tries it in a
-# fresh prefix (scripts/windows-installer-test.sh). No display is needed.
+# fresh prefix (scripts/windows-installer-test.sh), and, with the test server
+# (ZANTRO_FB_SERVER), tries the generator's window on a private X display
+# (scripts/windows-window-test.sh).
 #   scripts/windows-build.sh [BUILD_FOLDER]     (default build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,3 +42,13 @@ ctest --test-dir "$out" --output-on-failure -j"$jobs"
 # The installer, tried in a prefix of its own.
 installer="$(scripts/windows-installer.sh "$out")"
 scripts/windows-installer-test.sh "$installer"
+
+# The generator's native window under a display (Xvfb), through the test server, with
+# the database's Windows client (scripts/windows-fbclient.sh, kept in this folder).
+if [ -n "${ZANTRO_FB_SERVER:-}" ] && [ -x scripts/windows-fbclient.sh ]; then
+  scripts/windows-fbclient.sh "$out"
+  scripts/windows-window-test.sh "$out"
+else
+  echo "windows-build: the window's test needs the test server (ZANTRO_FB_SERVER) and" \
+    "scripts/windows-fbclient.sh: not run" >&2
+fi
