@@ -23,7 +23,11 @@ fail() {
   echo "windows-installer-test: FAILED: $*" >&2
   failures=$((failures + 1))
 }
-pass() { echo "windows-installer-test: ok: $*"; }
+stage_failures=0
+pass() {  # said only when the stage since the last pass found nothing wrong
+  [ "$failures" -ne "$stage_failures" ] || echo "windows-installer-test: ok: $*"
+  stage_failures=$failures
+}
 
 folder="$prefix/drive_c/Program Files/Zantro SIM"
 menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zantro SIM"
