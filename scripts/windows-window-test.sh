@@ -5,8 +5,8 @@
 # Windows client (fbclient.dll, scripts/windows-fbclient.sh). The button is clicked for
 # real (xdotool); the run must complete (exit status 0, the report's outcome, the rows in
 # the database as the report counts them) and the check's message is answered. A second
-# window on the same month must ask Substituir / Somar / Cancelar; Cancelar (Esc) writes
-# nothing. With SCREENSHOT_FOLDER the pictures the README shows beside the Linux ones are
+# window on the same month must ask Substituir / Somar / Cancelar with Cancelar the
+# default button: Enter takes it and nothing is written. With SCREENSHOT_FOLDER the pictures the README shows beside the Linux ones are
 # kept there (*-windows.png).
 #   scripts/windows-window-test.sh BUILD_FOLDER [SCREENSHOT_FOLDER]
 # Needs ZANTRO_FB_SERVER (host/port of the test server) and ISC_PASSWORD, as the tests,
@@ -17,7 +17,7 @@ out="$(realpath -m "${1:-build-windows}")"
 shots="${2:+$(realpath -m "$2")}"
 linux_bin="$(realpath -m "${ZANTRO_LINUX_BIN:-build/bin}")"
 : "${ZANTRO_FB_SERVER:?the test server (host/port), as for the tests}"
-: "${ISC_PASSWORD:?the test server's password}"
+: "${ISC_PASSWORD:?the password of the test server}"
 scripts/setup.sh xvfb xdotool openbox imagemagick >/dev/null
 client="$out/fbclient/install"
 [ -f "$client/fbclient.dll" ] || { echo "windows-window-test: $client/fbclient.dll missing (scripts/windows-fbclient.sh $out)" >&2; exit 1; }
@@ -50,7 +50,8 @@ wait_for() {  # SECONDS COMMAND...: every tenth of a second until it succeeds
   return 1
 }
 ended() { ! kill -0 "$1" 2>/dev/null; }
-window_named() { xdotool search --onlyvisible --name "$1" | head -n 1; }
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
 
 # A private X display on a free number, a window manager, a Wine prefix of our own.
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -85,7 +86,7 @@ TOVRANE_SCREENSHOT="$work/tovrane" $wine "$work/bin/tovrane.exe" --report "$work
   >"$work/tovrane.log" 2>&1 &
 generator=$!
 started+=("$generator")
-wait_for 60 test -n "$(window_named 'S\.I\.M')" || fail "the generator's window did not appear (see $work/tovrane.log)"
+wait_for 60 has_window 'S\.I\.M' || fail "the generator's window did not appear (see $work/tovrane.log)"
 win="$(window_named 'S\.I\.M')"
 # The window keeps its first picture once start-up is over (the client's name shown).
 wait_for 60 test -s "$work/tovrane-before.bmp" || fail "the generator's start-up did not end"
@@ -95,7 +96,7 @@ sleep 0.5
 xdotool mousemove --window "$win" $((10 + 119 + 80)) $((66 + 170 + 25)) click 1
 # The sample body plants faults the run refuses: the month's check finds them, and the
 # window says how many and where their page is before it closes.
-wait_for 120 test -n "$(window_named '^Tovrane$')" || fail "the generator showed no message of the month's check"
+wait_for 120 has_window '^Tovrane$' || fail "the generator showed no message of the month's check"
 box="$(window_named '^Tovrane$')"
 sleep 0.5
 [ -z "$shots" ] || import -frame -window "$box" "$work/tovrane-check.png"
@@ -117,16 +118,17 @@ af_before="$(rows SIMAF)"
 $wine "$work/bin/tovrane.exe" --report "$work/report2.json" "${args[@]}" >"$work/tovrane2.log" 2>&1 &
 generator=$!
 started+=("$generator")
-wait_for 60 test -n "$(window_named 'S\.I\.M')" || fail "the second window did not appear"
+wait_for 60 has_window 'S\.I\.M' || fail "the second window did not appear"
 win="$(window_named 'S\.I\.M')"
 sleep 1
 xdotool mousemove --window "$win" $((10 + 119 + 80)) $((66 + 170 + 25)) click 1
-wait_for 60 test -n "$(window_named '^Aviso$')" || fail "the stored month's question did not appear"
+wait_for 60 has_window '^Aviso$' || fail "the stored month's question did not appear"
 question="$(window_named '^Aviso$')"
 sleep 0.5
 [ -z "$shots" ] || import -frame -window "$question" "$work/tovrane-stored-month.png"
-xdotool windowactivate --sync "$question" key Escape 2>/dev/null || xdotool key Escape
-wait_for 30 grep -q '"action": "cancelled"' "$work/report2.json" || fail "Esc was not taken for Cancelar (see $work/report2.json)"
+# Enter presses the default button, which must be Cancelar (the choice that writes nothing).
+xdotool windowactivate --sync "$question" key Return 2>/dev/null || xdotool key Return
+wait_for 30 grep -q '"action": "cancelled"' "$work/report2.json" || fail "the default button was not Cancelar (see $work/report2.json)"
 [ "$(rows SIMAF)" = "$af_before" ] && [ "$(rows SIMAP)" = "$stored" ] || fail "Cancelar changed the stored month"
 # A cancelled run leaves the window open, as a stopped one does; the operator closes it.
 xdotool windowactivate --sync "$win" key alt+F4 2>/dev/null || true
