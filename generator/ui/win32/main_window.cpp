@@ -1,7 +1,6 @@
 #include "ui/win32/main_window.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -33,6 +32,31 @@ constexpr int kWidth = 420, kHeight = 325;
 constexpr int kHeaderHeight = 60;
 constexpr int kGroupX = 10, kGroupY = 66, kGroupWidth = 400, kGroupHeight = 232;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION;  // a title bar only, as the Qt window's
+
+// The gauges are comctl32 progress bars painted flat, as the Qt window's are: a light
+// grey track and a grey chunk, without the edge or the theme's colours (which the
+// bar's own colour messages cannot change under every theme).
+LRESULT CALLBACK flatGauge(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_ERASEBKGND) return 1;
+  if (message != WM_PAINT) return DefSubclassProc(bar, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(bar, &ps);
+  RECT area{};
+  GetClientRect(bar, &area);
+  const auto low = static_cast<long long>(SendMessageW(bar, PBM_GETRANGE, TRUE, 0));
+  const auto high = static_cast<long long>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+  const auto position = static_cast<long long>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+  const long long span = std::max(high - low, 1LL);
+  const long long filled = std::clamp(position - low, 0LL, span);
+  RECT chunk = area;
+  chunk.right = area.left + static_cast<LONG>((area.right - area.left) * filled / span);
+  win32::GdiObject<HBRUSH> track(CreateSolidBrush(kTrack));
+  win32::GdiObject<HBRUSH> fill(CreateSolidBrush(kChunk));
+  FillRect(dc, &area, track.handle());
+  if (chunk.right > chunk.left) FillRect(dc, &chunk, fill.handle());
+  EndPaint(bar, &ps);
+  return 0;
+}
 
 std::string_view orProgram(std::string_view caption) {
   return caption.empty() ? std::string_view(kProgramCaption) : caption;
@@ -108,9 +132,9 @@ void Win32MainWindow::create() {
   for (GaugeId id : {GaugeId::AP, GaugeId::IR, GaugeId::AFCR, GaugeId::FP}) {
     child(WC_STATICW, gaugeCaption(id), SS_LEFT | SS_NOPREFIX, kGroupX + 7, y, 386, 14);
     HWND bar = child(PROGRESS_CLASSW, "", PBS_SMOOTH, kGroupX + 7, y + 16, 386, 6);
-    SetWindowTheme(bar, L"", L"");  // the flat grey bar of the Qt window, not the theme's
-    SendMessageW(bar, PBM_SETBKCOLOR, 0, static_cast<LPARAM>(kTrack));
-    SendMessageW(bar, PBM_SETBARCOLOR, 0, static_cast<LPARAM>(kChunk));
+    SetWindowLongPtrW(bar, GWL_EXSTYLE, 0);  // no edge
+    SetWindowPos(bar, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    SetWindowSubclass(bar, &flatGauge, 0, 0);
     SendMessageW(bar, PBM_SETRANGE32, 0, 1);  // an empty track
     gauges_[static_cast<int>(id)] = bar;
     y += 36;
