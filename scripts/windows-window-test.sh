@@ -135,6 +135,26 @@ xdotool windowactivate --sync "$win" key alt+F4 2>/dev/null || true
 wait_for 30 ended "$generator" || fail "the window did not close after a cancelled run"
 echo "windows-window-test: ok: the stored month's question, Cancelar wrote nothing"
 
+# ---- The updater's window program: as far as Wine takes it ---------------------------
+# On C:\ZANTRO\EXE with no database server on the machine, the connection fails: the
+# updater says so in its message box before its window opens, and ends with status 1
+# once the box is closed. (Its local database is a path of this machine, which the
+# client reaches only through a database server of the same machine.)
+exe="$WINEPREFIX/drive_c/ZANTRO/EXE"
+mkdir -p "$exe" "$WINEPREFIX/drive_c/ZANTRO/EML"
+cp "$out/bin/kelvast.exe" "$client"/*.dll "$exe/"
+(cd "$exe" && KELVAST_VERSION_PAGE="" exec $wine 'C:\ZANTRO\EXE\kelvast.exe') >"$work/kelvast.log" 2>&1 &
+updater=$!
+started+=("$updater")
+wait_for 60 has_window '^Kelvast$' || fail "the updater showed no message (see $work/kelvast.log)"
+box="$(window_named '^Kelvast$')"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+wait_for 30 ended "$updater" || fail "the updater did not end after its message"
+status=0
+wait "$updater" || status=$?
+[ "$status" -eq 1 ] || fail "the updater ended with status $status, not 1 (see $work/kelvast.log)"
+echo "windows-window-test: ok: the updater's window program said it could not reach its database, status 1"
+
 if [ -n "$shots" ]; then
   mkdir -p "$shots"
   convert "$work/tovrane-before.bmp" "$shots/tovrane-before-windows.png"
