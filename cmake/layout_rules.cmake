@@ -11,6 +11,8 @@
 #      is in generator/sim/.
 #   4. Product code never includes the tools or the benchmarks.
 #   5. common/ includes nothing of the generator or the updater.
+#   6. The generator's core (run/ sim/ sim_rows/ records/ export/ check/) includes no
+#      front end: neither ui/ (the windows, the run without one) nor win32/.
 function(zantro_check_layout_rules root)
   set(generator_parts "run/ sim/ sim_rows/ records/ export/ check/ ui/ app/")
   set(rules
@@ -19,7 +21,13 @@ function(zantro_check_layout_rules root)
     "generator/sim_rows/|records/"
     "generator/|sample_body/ body_schema/ cds_dump/ bench/"
     "updater/|sample_body/ body_schema/ cds_dump/ bench/"
-    "common/|${generator_parts} updater/ sample_body/ body_schema/ cds_dump/ bench/")
+    "common/|${generator_parts} updater/ sample_body/ body_schema/ cds_dump/ bench/"
+    "generator/run/|ui/ win32/"
+    "generator/sim/|ui/ win32/"
+    "generator/sim_rows/|ui/ win32/"
+    "generator/records/|ui/ win32/"
+    "generator/export/|ui/ win32/"
+    "generator/check/|ui/ win32/")
   set(broken "")
   file(GLOB_RECURSE sources RELATIVE ${root} ${root}/common/*.cpp ${root}/common/*.h ${root}/generator/*.cpp
        ${root}/generator/*.h ${root}/updater/*.cpp ${root}/updater/*.h)
