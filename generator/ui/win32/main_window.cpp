@@ -245,7 +245,11 @@ void Win32MainWindow::paintHeader(HDC dc) {
 void Win32MainWindow::startUp() {
   if (started_) return;
   started_ = true;
-  month_.startUp(*ctx_);
+  try {
+    month_.startUp(*ctx_);
+  } catch (const std::exception& e) {
+    showError(e.what());  // nothing may unwind through the system's window procedure
+  }
   setStatusText(text::cp1252ToUtf8(ctx_->clientName()));
   if (picturePrefix_) SetTimer(window_, kPictureTimer, 500, nullptr);
 }
@@ -254,7 +258,12 @@ void Win32MainWindow::runGeneration() {
   if (running_) return;
   EnableWindow(button_, FALSE);  // for good, as in the Qt window
   running_ = true;
-  const RunOutcome outcome = month_.run(*ctx_);
+  RunOutcome outcome = RunOutcome::Stopped;
+  try {
+    outcome = month_.run(*ctx_);
+  } catch (const std::exception& e) {
+    showError(e.what());  // nothing may unwind through the system's window procedure
+  }
   running_ = false;
   keepPicture("-after.bmp");
   if (outcome == RunOutcome::Completed && window_) DestroyWindow(window_);  // the program ends
