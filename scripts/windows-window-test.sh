@@ -6,8 +6,11 @@
 # real (xdotool); the run must complete (exit status 0, the report's outcome, the rows in
 # the database as the report counts them) and the check's message is answered. A second
 # window on the same month must ask Substituir / Somar / Cancelar with Cancelar the
-# default button: Enter takes it and nothing is written. With SCREENSHOT_FOLDER the pictures the README shows beside the Linux ones are
-# kept there (*-windows.png).
+# default button: Enter takes it and nothing is written. At 144 dpi the window and its
+# button must be half as large again. Last, the updater's Windows program must say that
+# it cannot reach its database (none runs on Wine's machine) and end with status 1.
+# With SCREENSHOT_FOLDER the pictures the README shows beside the Linux ones are kept
+# there (*-windows.png).
 #   scripts/windows-window-test.sh BUILD_FOLDER [SCREENSHOT_FOLDER]
 # Needs ZANTRO_FB_SERVER (host/port of the test server) and ISC_PASSWORD, as the tests,
 # the Linux sample-body (ZANTRO_LINUX_BIN, default build/bin) and isql-fb.
@@ -134,6 +137,28 @@ wait_for 30 grep -q '"action": "cancelled"' "$work/report2.json" || fail "the de
 xdotool windowactivate --sync "$win" key alt+F4 2>/dev/null || true
 wait_for 30 ended "$generator" || fail "the window did not close after a cancelled run"
 echo "windows-window-test: ok: the stored month's question, Cancelar wrote nothing"
+
+# ---- High DPI: at 144 dots per inch every size is half as large again -------------------
+$wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+$wineserver -w
+$wine "$work/bin/tovrane.exe" --report "$work/report3.json" "${args[@]}" >"$work/tovrane3.log" 2>&1 &
+generator=$!
+started+=("$generator")
+wait_for 60 has_window 'S\.I\.M' || fail "the window did not appear at 144 dpi"
+win="$(window_named 'S\.I\.M')"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" = 630 ] && [ "$HEIGHT" = 488 ] || fail "at 144 dpi the window is ${WIDTH}x$HEIGHT, not 630x488 (420x325 scaled)"
+# The button where the scaled layout puts it: the click must reach it.
+xdotool mousemove --window "$win" $(((10 + 119 + 80) * 3 / 2)) $(((66 + 170 + 25) * 3 / 2)) click 1
+wait_for 60 has_window '^Aviso$' || fail "at 144 dpi the click did not reach the scaled button"
+xdotool windowactivate --sync "$(window_named '^Aviso$')" key Return 2>/dev/null || xdotool key Return
+wait_for 30 grep -q '"action": "cancelled"' "$work/report3.json" || fail "at 144 dpi the question was not answered"
+xdotool windowactivate --sync "$win" key alt+F4 2>/dev/null || true
+wait_for 30 ended "$generator" || fail "the window did not close at 144 dpi"
+$wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+$wineserver -w
+echo "windows-window-test: ok: at 144 dpi the window and its button are scaled (630x488)"
 
 # ---- The updater's window program: as far as Wine takes it ---------------------------
 # On C:\ZANTRO\EXE with no database server on the machine, the connection fails: the
