@@ -1,7 +1,5 @@
 // The updater's window mode in the Windows build: the native window
 // (win32/main_window.h) over the same procedure as the Qt window's.
-#include <windows.h>
-
 #include <exception>
 #include <iostream>
 #include <string>
@@ -11,6 +9,7 @@
 #include "updater/folders.h"
 #include "updater/win32/main_window.h"
 #include "updater/window_mode.h"
+#include "win32/console.h"
 
 namespace updater {
 
@@ -21,10 +20,7 @@ int runWithWindow(const ProcessContext& context, int argc, char** argv) {
     std::cerr << usageErrorText(languageFromEnvironment(), "kelvast", rest.badArgument);
     return kExitUsage;
   }
-  // A console of the program's own (started from the payroll product or the desktop)
-  // is let go, so that only the window shows; a shared one stays.
-  DWORD processes[2];
-  if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+  win32::releaseOwnConsole();
   try {
     const auto services = systemServices(context.drives);
     Win32MainWindow window(Folders::compute(context.executable, context.currentDirectory, context.drives),
