@@ -275,13 +275,15 @@ void Win32MainWindow::drawButton(const DRAWITEMSTRUCT& item) {
   FillRect(dc, &area, back.handle());
   const std::wstring text = textOf(button_);
   const int glyph = u.px(18), gap = u.px(4);
-  const int textW = textWidth(button_, font_->handle(), text);
-  const int left = area.left + (area.right - area.left - textW - gap - glyph) / 2;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor((item.itemState & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
   HGDIOBJ oldFont = SelectObject(dc, font_->handle());
+  RECT measured{0, 0, 0, 0};  // the text's own width, as this DC draws it
+  DrawTextW(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  const int textW = measured.right - measured.left;
+  const int left = area.left + (area.right - area.left - textW - gap - glyph) / 2;
   RECT textRect{left, area.top, left + textW, area.bottom};
-  DrawTextW(dc, text.c_str(), -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  DrawTextW(dc, text.c_str(), -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
   SelectObject(dc, oldFont);
   const int gx = left + textW + gap, gy = area.top + (area.bottom - area.top - glyph) / 2;
   const auto at = [&](int x, int y) { return POINT{gx + u.px(x), gy + u.px(y)}; };
