@@ -63,7 +63,13 @@ Section "Programas"
 
   CreateDirectory "$SMPROGRAMS\${PRODUCT}"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\Tovrane.lnk" "$INSTDIR\tovrane.exe" "" "$INSTDIR\tovrane.exe" 0
+  ; The updater works from the system's EXE folder (its base folder is the parent of the
+  ; current one): its entry starts it there when the folder exists (a shortcut starts in
+  ; the output folder, and SetOutPath creates nothing that is already there).
+  IfFileExists "C:\ZANTRO\EXE\*.*" 0 +2
+    SetOutPath "C:\ZANTRO\EXE"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\Kelvast.lnk" "$INSTDIR\kelvast.exe" "" "$INSTDIR\kelvast.exe" 0
+  SetOutPath "$INSTDIR"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\Leia-me.lnk" "$INSTDIR\LEIAME.md"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\Desinstalar.lnk" "$INSTDIR\uninstall.exe"
 
