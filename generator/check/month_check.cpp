@@ -37,13 +37,14 @@ CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>
   // The cross-records check reads its tables in the values pass; its findings come first.
   CrossRecords cross(sim, agents);
   CheckResult values;
-  checkValues(sim, ctx.args().competence(), agents, values, &cross);
+  checkValues(sim, ctx.args().competence(), ctx.args().codTCM(), agents, values, &cross);
   for (Finding& f : cross.findings()) result.findings.push_back(std::move(f));
   for (Finding& f : values.findings) result.findings.push_back(std::move(f));
   if (lastRunRefusals) {
     result.refusalsChecked = true;
     checkRefusals(*lastRunRefusals, result);
   }
+  groupFindings(result.findings);
   return result;
 }
 

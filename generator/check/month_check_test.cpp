@@ -135,7 +135,7 @@ class MonthCheck : public ::testing::Test {
   static std::vector<const Finding*> problems(const CheckResult& r) {
     std::vector<const Finding*> out;
     for (const Finding& f : r.findings)
-      if (!f.information) out.push_back(&f);
+      if (f.level == gen::check::Level::Problem) out.push_back(&f);
     return out;
   }
 
@@ -143,7 +143,7 @@ class MonthCheck : public ::testing::Test {
     std::string out;
     for (const Finding* f : problems(r))
       out += "  " + gen::check::checkKey(f->check) + " " + f->code + " " + f->table + " [" + f->registration + " " +
-             f->cpf + " " + f->item + "] " + f->value + "\n";
+             f->cpf + " " + f->item + " " + f->group + "] " + f->field + " " + f->value + " " + f->detail + "\n";
     return out;
   }
 
@@ -169,7 +169,19 @@ TEST_F(MonthCheck, TheMendedMonthHasNoProblem) {
 TEST_F(MonthCheck, TheMonthAsGeneratedShowsWhatTheRunLostAndWhatFollowsFromIt) {
   ASSERT_FALSE(asGeneratedRefusals_.empty());
   CheckResult r = check(asGenerated_, asGeneratedRefusals_);
-  EXPECT_EQ(r.problems(CheckId::Refusals), static_cast<long>(asGeneratedRefusals_.size())) << listed(r);
+  // One cause, one finding: the mother's name too long (one agent), and the item code
+  // too long, refused in AF and again in CR for every agent paid the event.
+  EXPECT_EQ(r.problems(CheckId::Refusals), 2) << listed(r);
+  for (const gen::Refusal& refusal : asGeneratedRefusals_) {
+    bool covered = false;
+    for (const Finding* f : problems(r)) {
+      if (f->check != CheckId::Refusals || f->table.find(refusal.table) == std::string::npos) continue;
+      bool agent = refusal.subject.find(f->cpf) != std::string::npos;
+      for (const gen::check::AgentRef& a : f->moreAgents) agent = agent || refusal.subject.find(a.cpf) != std::string::npos;
+      covered = covered || agent;
+    }
+    EXPECT_TRUE(covered) << refusal.table << " " << refusal.subject << "\n" << listed(r);
+  }
   EXPECT_EQ(r.problems(CheckId::Totals), 0) << listed(r);
   EXPECT_EQ(r.problems(CheckId::Values), 0) << listed(r);
   // The agent whose AP row was refused (the mother's name too long) still has items.
@@ -180,7 +192,16 @@ TEST_F(MonthCheck, TheMonthAsGeneratedShowsWhatTheRunLostAndWhatFollowsFromIt) {
   for (const Finding* f : problems(r))
     if (f->check == CheckId::Refusals) {
       EXPECT_EQ(f->code, "row-refused");
-      EXPECT_NE(f->fix.find("abrevie"), std::string::npos) << f->value;  // both refusals are values too long
+      // Both refusals are values too long: a code's fix is the event's court code, a name's is shortening it.
+      if (f->field == "código do item") {
+        EXPECT_NE(f->fix.find("código TCM"), std::string::npos) << f->fix;
+        EXPECT_EQ(f->table, "SIMAF, SIMCR");
+        EXPECT_GT(f->agentCount(), 1);
+      } else {
+        EXPECT_NE(f->fix.find("abrevie"), std::string::npos) << f->fix;
+      }
+      EXPECT_NE(f->detail.find("truncation"), std::string::npos) << f->detail;  // the database's own text
+      EXPECT_EQ(f->problem.find("SIM"), std::string::npos) << f->problem;     // no table or column code
     }
   // Without a report at hand the refusals are not checked, and say so.
   const CheckResult withoutReport = [&] {
@@ -464,14 +485,14 @@ TEST_F(MonthCheck, ARefusalOfTheLastRunIsToldWithWhatToFix) {
   EXPECT_EQ(found[0]->registration, "000010");
   EXPECT_EQ(found[0]->cpf, "12453598279");
   EXPECT_EQ(found[1]->registration, "");
-  EXPECT_NE(found[0]->problem.find("agente público (AP)"), std::string::npos);
-  // The explanation read back from the report is shown with the problem; the reason stays the value.
-  EXPECT_NE(found[0]->problem.find(": o banco de dados recusou a gravação. SIMAP, coluna NOMEMAE: o valor \"X\" tem 54 "
-                                   "caracteres e a coluna aceita 40."),
-            std::string::npos)
-      << found[0]->problem;
-  EXPECT_EQ(found[0]->value, refusals[0].reason);
-  EXPECT_NE(found[0]->fix.find("abrevie"), std::string::npos);
+  // The explanation read back from the report is told with the field's label and the
+  // value apart; the database's reason is the detail.
+  EXPECT_EQ(found[0]->problem, "A geração não gravou o registro: o valor tem 54 caracteres e o campo aceita 40.");
+  EXPECT_EQ(found[0]->field, "nome da mãe");
+  EXPECT_EQ(found[0]->value, "X");
+  EXPECT_EQ(found[0]->detail, refusals[0].reason);
+  EXPECT_NE(found[0]->fix.find("abrevie-o no cadastro da pessoa"), std::string::npos) << found[0]->fix;
+  EXPECT_EQ(found[1]->field, "data de concessão");
   EXPECT_EQ(found[1]->table, "SIMBS");
   EXPECT_NE(found[1]->fix.find("preencha"), std::string::npos);
 
@@ -540,18 +561,24 @@ TEST_F(MonthCheck, ThePageHoldsEveryPlantedProblemInItsSectionAndNothingFromOuts
                             code + "']")
                      .empty())
         << code;
-  // Every finding of the result is a row with its seven cells.
-  EXPECT_EQ(page.texts("//table[@class='achados']/tbody/tr/td").size(), 7 * static_cast<std::size_t>(r.problems()));
-  // Every check has problems here: one table of findings each, with the seven headings.
-  EXPECT_EQ(page.texts("//table[@class='achados']/thead/tr/th").size(), 7 * 4u);
+  // Every finding of the result is a row with its five cells.
+  EXPECT_EQ(page.texts("//table[@class='achados']/tbody/tr/td").size(), 5 * static_cast<std::size_t>(r.problems()));
+  // Every check has problems here: one table of findings each, with the five headings.
+  EXPECT_EQ(page.texts("//table[@class='achados']/thead/tr/th").size(), 5 * 4u);
+  // Dates as the operator knows them; no column code in the texts.
+  EXPECT_EQ(page.texts("//tr[@data-codigo='date-impossible']/td[3]/span"), std::vector<std::string>{"19870231"});
+  EXPECT_EQ(page.texts("//tr[@data-codigo='admission-after-month']/td[3]/span"), std::vector<std::string>{"01/03/2024"});
+  for (const std::string& cell : page.texts("//table[@class='achados']/tbody/tr/td[position() >= 3]"))
+    for (const char* code : {"DTNASCAGEN", "DTPOSSE", "NOMEAGENTE", "PISPASEP", "CDCPFAGENT", "TTPROVORCA"})
+      EXPECT_EQ(cell.find(code), std::string::npos) << cell;
   // The groups' totals side by side, one row per group.
   EXPECT_EQ(page.texts("//section[@id='grupos']//table[@class='grupos']/tbody/tr").size(), r.groups.size());
   // Windows-1252 bytes become UTF-8 text; markup in values stays text.
-  const auto names = page.texts("//tr[@data-codigo='value-too-long']/td[5]");
+  const auto names = page.texts("//tr[@data-codigo='value-too-long']/td[3]/span[@class='valor']");
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0], "JOS\xC3\x89 <B>&amp; DA CONCEI\xC3\x87\xC3\x83O PEREIRA DOS SANTOS FILHO");
-  EXPECT_FALSE(page.texts("//tr[@data-codigo='row-refused']/td[4][contains(., 'item <21234>')]").empty());
-  EXPECT_EQ(page.texts("//tr[@data-codigo='row-refused']/td[1]"), std::vector<std::string>{"000049"});
+  EXPECT_EQ(page.texts("//tr[@data-codigo='row-refused']/td[2]"), std::vector<std::string>{"matrícula 000049"});
+  EXPECT_EQ(page.texts("//tr[@data-codigo='row-refused']/td[1]"), std::vector<std::string>{"AF item de folha"});
   EXPECT_TRUE(page.texts("//b").empty());
 }
 
