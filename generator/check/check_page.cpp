@@ -129,9 +129,9 @@ void appendGroups(std::string& out, const std::vector<GroupTotals>& groups) {
     out += "<p>Nenhum grupo de pagamento no mês.</p>\n";
     return;
   }
-  out += "<table class=\"grupos\">\n<colgroup><col style=\"width:6%\"><col style=\"width:7%\"><col style=\"width:6%\">"
-         "<col style=\"width:11%\">";
-  for (int c = 0; c < 6; ++c) out += "<col style=\"width:11.66%\">";
+  out += "<table class=\"grupos\">\n<colgroup><col style=\"width:7.5%\"><col style=\"width:8.5%\">"
+         "<col style=\"width:6.5%\"><col style=\"width:11%\">";
+  for (int c = 0; c < 6; ++c) out += "<col style=\"width:11.08%\">";
   out += "</colgroup>\n<thead><tr><th>Órgão</th><th>Unidade</th><th>Folha</th><th>Emissão</th>"
          "<th>Proventos FP</th><th>Proventos AF</th><th>Deduções FP</th><th>Deduções AF</th>"
          "<th>Extraorç. FP</th><th>Extraorç. AF</th></tr></thead>\n<tbody>\n";

@@ -16,6 +16,7 @@
 #include "check/check_page.h"
 #include "run/generation_run.h"
 #include "check/month_check.h"
+#include "export/export_sim_files.h"
 #include "app/production_generators.h"
 #include "app/report_output.h"
 #include "run/run_context.h"
@@ -580,6 +581,103 @@ TEST_F(MonthCheck, ThePageHoldsEveryPlantedProblemInItsSectionAndNothingFromOuts
   EXPECT_EQ(page.texts("//tr[@data-codigo='row-refused']/td[2]"), std::vector<std::string>{"matrícula 000049"});
   EXPECT_EQ(page.texts("//tr[@data-codigo='row-refused']/td[1]"), std::vector<std::string>{"AF item de folha"});
   EXPECT_TRUE(page.texts("//b").empty());
+}
+
+// Whatever the export would stop on, the check finds first. Each case plants a damaged
+// value in a copy of the mended month and runs both the check and the export on it:
+// the test fails when the export stops on a copy the check passed, and when a damage
+// is not found as the problem it is. The cases the export stops on say so, so that
+// the export's refusals are really exercised.
+TEST_F(MonthCheck, TheExportStopsOnNothingTheCheckPassed) {
+  const std::string plain = "(select first 1 CDCPFAGENT from SIMAP where AM = '202401' and CDCPFAGENT in (select "
+                            "CDCPFAGENT from SIMAF) order by MATRMUNICI desc)";
+  const std::string firstFp = "SEQ = (select min(SEQ) from SIMFP where TTPROVORCA > 0)";
+  struct Case {
+    const char* name;
+    std::vector<std::string> sql;  // run in order on the copy; each must change a row (but DDL)
+    std::string code;              // the problem the check must find; empty: none
+    bool exportStops;
+  } cases[] = {
+      {"nothing planted", {}, "", false},
+      {"letters in an integer field (AP dependants)",
+       {"update SIMAP set NUMDEP = 'AB' where CDCPFAGENT = " + plain}, "value-not-exportable", true},
+      {"letters in an integer field (PN dependence)",
+       {"update SIMPN set TIPODEPENDENCIA = 'X' where CDCPFAGENT = (select first 1 CDCPFAGENT from SIMPN)"},
+       "value-not-exportable", true},
+      {"an FP total past the money field",
+       {"update SIMFP set TTDEDUCOES = 20000000000 where " + firstFp}, "amount-too-large", true},
+      {"an FP RPPS amount past the money field",
+       {"update SIMFP set VLR_BASE_CP_RPPS = 1e12 where " + firstFp}, "amount-too-large", true},
+      {"an FP RPPS rate past its field",
+       {"update SIMFP set PERC_CP_PATR_RPPS = 1000 where " + firstFp}, "value-not-exportable", true},
+      {"an AF amount past the money field",
+       {"update SIMAF set VLITEMREMU = -2000000000 where CDCPFAGENT = " + plain}, "amount-too-large", true},
+      {"a negative FP total", {"update SIMFP set TTDEDUCOES = -5 where " + firstFp}, "amount-negative", false},
+      {"a negative FP RPPS amount",
+       {"update SIMFP set VLR_CONSIG_RPPS = -1 where " + firstFp}, "amount-negative", false},
+      {"a unit code too long for the court's field (the agents' table is wider)",
+       {"update SIMAP set CDUNIDADE = '123' where CDCPFAGENT = " + plain}, "value-too-long", false},
+      {"an item's description too long for the court's field",
+       {"update SIMIR set DEITEMREMU = lpad('', 180, 'X') where CDITEMREMU = (select min(CDITEMREMU) from SIMIR)"},
+       "value-too-long", false},
+      {"an impossible birth date", {"update SIMAP set DTNASCAGEN = '20241341' where CDCPFAGENT = " + plain},
+       "date-impossible", false},
+      {"an impossible competence of the document",
+       {"update SIMDS set DTREFDOC = '202413' where CDCPFAGENT = (select first 1 CDCPFAGENT from SIMDS)"},
+       "month-impossible", false},
+      {"another municipality's code", {"update SIMAP set CDTCMCE = '999' where CDCPFAGENT = " + plain},
+       "value-not-of-month", false},
+      {"another document type", {"update SIMBS set TPDOCUMENT = '951'"}, "value-not-of-month", false},
+      {"another competence in the payroll totals", {"update SIMFP set DTCOMPFPAG = '202312' where " + firstFp},
+       "value-not-of-month", false},
+      {"letters in the organ code", {"update SIMFP set CDORGAO = 'A1' where " + firstFp}, "value-not-digits", false},
+      {"a PIS/PASEP of zeros", {"update SIMAP set PISPASEP = '00000000000' where CDCPFAGENT = " + plain}, "pis-zeros",
+       false},
+      {"a termination without its agent",
+       {"delete from SIMAP where CDCPFAGENT = (select first 1 CDCPFAGENT from SIMDS)"}, "agent-without-ap", false},
+      {"a pensioner without its agent",
+       {"delete from SIMAP where CDCPFAGENT = (select first 1 CDCPFAGENT from SIMPN)"}, "agent-without-ap", false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path database = plant("damaged-" + std::to_string(++number), [&](db::Connection& conn) {
+      for (const std::string& sql : c.sql) {
+        db::Statement st(conn, sql);
+        const long changed = st.execute();
+        if (sql.rfind("alter", 0) == 0) {
+          conn.commit();
+          continue;
+        }
+        EXPECT_GT(changed, 0) << sql;
+      }
+    });
+    const CheckResult r = check(database);
+    std::set<std::string> codes;
+    for (const Finding* f : problems(r)) codes.insert(f->code);
+    if (c.code.empty()) {
+      EXPECT_TRUE(r.clean()) << listed(r);
+    } else {
+      EXPECT_TRUE(codes.count(c.code)) << c.code << "\n" << listed(r);
+    }
+    for (const Finding* f : problems(r)) {
+      EXPECT_FALSE(f->table.empty()) << f->code;
+      EXPECT_FALSE(f->fix.empty()) << f->code;
+    }
+
+    gen::testing::RecordingUi ui;
+    gen::RunContext ctx(arguments(database), ui, paths::DriveMap(folder_->path()));
+    gen::startUp(ctx);
+    const fs::path out = database.parent_path() / "export";
+    fs::create_directories(out);
+    const gen::ExportResult exported = gen::exportSimFiles(ctx, "01", "2024", out.string() + "/");
+    std::string shown;
+    for (const std::string& e : ui.errors) shown += e + "\n";
+    EXPECT_EQ(!exported.completed, c.exportStops) << shown;
+    if (!exported.completed) {
+      EXPECT_FALSE(r.clean()) << "the export stopped on a month the check passed: " << shown;
+    }
+  }
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ void checkValues(db::Connection& sim, const sim::Competence& competence, const s
             const bool amount = b.kind == sim::ValueKind::Amount;
             std::string shown = text::trim(st.asText(b.column));
             if (st.columnKind(b.column) == db::ColumnKind::Number && amount) shown = money(st.asNumber(b.column));
-            add(amount ? "amount-too-large" : "value-not-a-number", field.column, shown,
+            add(amount ? "amount-too-large" : "value-not-exportable", field.column, shown,
                 "O valor do campo " + label + " não pode ser escrito no arquivo do tribunal: a exportação pararia "
                 "nele" + std::string(amount ? " (um valor de -999.999.999,99 a 9.999.999.999,99)." : "."),
                 amount ? "Confira o valor na folha (um valor assim é quase sempre um erro de digitação) e gere o mês "
