@@ -17,6 +17,8 @@
 #include "run/generation_run.h"
 #include "check/month_check.h"
 #include "export/export_sim_files.h"
+#include "app/check_command.h"
+#include "app/command_line.h"
 #include "app/production_generators.h"
 #include "app/report_output.h"
 #include "run/run_context.h"
@@ -165,6 +167,54 @@ TEST_F(MonthCheck, TheMendedMonthHasNoProblem) {
     EXPECT_GT(g.afRows, 0);
   }
   EXPECT_NE(gen::check::summaryText(r).find("nenhum problema"), std::string::npos);
+  // No false alarm: what is said of a clean month is only what the rules produce and
+  // the court will see, as warnings.
+  const std::set<std::string> producedByTheRules = {"ap-without-admission", "af-amount-negative",
+                                                    "payroll-type-one-letter", "af-item-without-ir-allowed",
+                                                    "af-extra-payroll-without-ap"};
+  for (const Finding& f : r.findings) {
+    EXPECT_EQ(f.level, gen::check::Level::Warning) << f.code;
+    EXPECT_TRUE(producedByTheRules.count(f.code)) << f.code << " " << f.table << " " << f.field << " " << f.value;
+    EXPECT_FALSE(f.fix.empty()) << f.code;
+  }
+}
+
+// --check's exit status: 0 for a month without problems, 1 for one with problems, 3
+// when the check cannot finish or its page cannot be written (whatever the month).
+TEST_F(MonthCheck, TheCheckCommandsStatusTellsProblemsFromACheckThatCouldNotFinish) {
+  const fs::path noColumn =
+      plant("status-no-column", [](db::Connection& c) { exec(c, "alter table SIMAF drop MATRICULA"); });
+  const fs::path page = folder_->path() / "status-page.html";
+  const fs::path unwritable = folder_->path() / "no-such-folder" / "page.html";
+  struct Case {
+    const char* name;
+    fs::path database, page;
+    int status;
+  } cases[] = {
+      {"clean month, page written", mended_, page, 0},
+      {"month with problems, page written", asGenerated_, page, 1},
+      {"clean month, page not writable", mended_, unwritable, gen::kCheckNotFinished},
+      {"month with problems, page not writable", asGenerated_, unwritable, gen::kCheckNotFinished},
+      {"a table the check cannot read", noColumn, page, gen::kCheckNotFinished},
+  };
+  for (const Case& c : cases) {
+    gen::CommandLine cl;
+    cl.mode = gen::CommandLine::Mode::Check;
+    cl.arguments = sample_->generatorArguments;
+    cl.arguments[8] = c.database.string();
+    cl.checkReportFile = c.page.string();
+    fs::remove(page);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = gen::runCheckCommand(cl, paths::DriveMap(folder_->path()));
+    const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << c.name << "\n" << out << err;
+    if (c.status == gen::kCheckNotFinished) {
+      EXPECT_FALSE(err.empty()) << c.name;
+    } else {
+      EXPECT_TRUE(fs::exists(page)) << c.name;
+    }
+  }
 }
 
 TEST_F(MonthCheck, TheMonthAsGeneratedShowsWhatTheRunLostAndWhatFollowsFromIt) {

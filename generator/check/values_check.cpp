@@ -24,20 +24,27 @@ namespace gen::check {
 
 namespace {
 
-bool allDigits(const std::string& v) {
+bool allDigits(std::string_view v) {
   return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool validDate(const std::string& d) {
+// The number of the digits d[at, at + count) (all digits).
+int number(std::string_view d, std::size_t at, std::size_t count) {
+  int n = 0;
+  for (std::size_t i = at; i < at + count; ++i) n = n * 10 + (d[i] - '0');
+  return n;
+}
+
+bool validDate(std::string_view d) {
   if (d.size() != 8 || !allDigits(d)) return false;
-  const int y = std::stoi(d.substr(0, 4)), m = std::stoi(d.substr(4, 2)), day = std::stoi(d.substr(6, 2));
+  const int y = number(d, 0, 4), m = number(d, 4, 2), day = number(d, 6, 2);
   if (y < 1800 || m < 1 || m > 12 || day < 1) return false;
   return day <= sim::daysInMonth(y, m);
 }
 
-bool validMonth(const std::string& d) {
+bool validMonth(std::string_view d) {
   if (d.size() != 6 || !allDigits(d)) return false;
-  const int y = std::stoi(d.substr(0, 4)), m = std::stoi(d.substr(4, 2));
+  const int y = number(d, 0, 4), m = number(d, 4, 2);
   return y >= 1800 && m >= 1 && m <= 12;
 }
 
@@ -267,7 +274,8 @@ void checkValues(db::Connection& sim, const sim::Competence& competence, const s
           continue;
         }
         if (v.empty()) continue;
-        const std::string trimmed = text::trim(v);
+        std::string_view trimmed = v;  // right-trimmed already
+        while (!trimmed.empty() && static_cast<unsigned char>(trimmed.front()) <= 32) trimmed.remove_prefix(1);
         switch (b.kind) {
           case sim::ValueKind::Digits:
             if (!allDigits(trimmed))
@@ -288,15 +296,16 @@ void checkValues(db::Connection& sim, const sim::Competence& competence, const s
         }
         if (isFlagged(field.column)) continue;
         if (!b.expected.empty() && trimmed != b.expected) {
-          add("value-not-of-month", field.column, b.kind == sim::ValueKind::Month ? dateText(trimmed) : trimmed,
+          add("value-not-of-month", field.column,
+              b.kind == sim::ValueKind::Month ? dateText(std::string(trimmed)) : std::string(trimmed),
               "O campo " + label + " deve ser " +
                   (b.kind == sim::ValueKind::Month ? dateText(b.expected) : b.expected) +
                   " neste mês; o tribunal recusa o registro com outro valor.",
               fixIn(b.info, "o " + label));
         } else if (b.upper == "DTEMISFPAG" && trimmed.substr(0, 4) != year) {
-          otherYearEmissions[trimmed]++;
+          otherYearEmissions[std::string(trimmed)]++;
         } else if (b.upper == "TPFOPAGAME" && trimmed.size() == 1) {
-          oneLetterTypes[trimmed]++;
+          oneLetterTypes[std::string(trimmed)]++;
         }
       }
 
