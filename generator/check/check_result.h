@@ -47,7 +47,6 @@ struct Finding {
   std::string problem;       // what is wrong, in Portuguese
   std::string fix;           // what to do about it, in Portuguese
   std::string detail;        // the database's or the export's own text, when there is one
-  bool information() const { return level == Level::Information; }
   long agentCount() const;   // agents it touches (the first and moreAgents)
 };
 
