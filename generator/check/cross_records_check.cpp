@@ -10,7 +10,6 @@
 #include "check/checks.h"
 #include "fb/statement.h"
 #include "sim/agent_key.h"
-#include "sim/sim_records.h"
 #include "text/text.h"
 
 namespace gen::check {
@@ -29,12 +28,6 @@ std::vector<std::string_view> columnsRead(std::string_view table) {
     columns.push_back("TPFOPAGAME");
   }
   return columns;
-}
-
-// "o benefício (BS)": the record a table is, as the texts name it.
-std::string recordLabel(std::string_view table) {
-  const sim::Record* record = sim::recordOfTable(table);
-  return record ? std::string(record->label) : std::string(table);
 }
 
 // An item number the IR list is not derived for: the rules file it in AF as it comes
@@ -92,14 +85,14 @@ void CrossRecords::row(std::string_view table, const db::Statement& rows) {
     auto [it, added] = missingAgents_.try_emplace(std::string(table) + "|" + key);
     Finding& f = it->second;
     if (added) {
-      f.code = table == "SIMAF" ? "af-agent-without-ap" : table == "SIMCR" ? "cr-agent-without-ap" : "agent-without-ap";
+      f.code = "agent-without-ap";
       f.table = std::string(table);
       f.registration = table == "SIMAF" ? column(7) : std::string();
       f.cpf = column(2);
       f.field = "vínculo e ato de nomeação";
       f.value = "vínculo " + column(4) + ", ato " + column(5) + ", órgão " + column(0) + ", unidade " + column(1);
-      f.problem = "O agente tem " + recordLabel(table) + " mas nenhum registro de agente público (AP) no mês com o "
-                  "mesmo órgão, unidade, CPF, forma de ingresso, vínculo e ato: o tribunal recusa o registro.";
+      f.problem = "O agente é nomeado nestes registros mas não tem registro de agente público (AP) no mês com o "
+                  "mesmo órgão, unidade, CPF, forma de ingresso, vínculo e ato: o tribunal os recusa.";
       f.fix = "Confira o cadastro do servidor na folha (CPF, vínculo, ato de nomeação, órgão e unidade) e gere o "
               "mês de novo substituindo o que está gravado.";
     }
@@ -145,9 +138,8 @@ std::vector<Finding> CrossRecords::findings() {
       // AP rows for the agents of the main payroll only.
       f.code = "af-extra-payroll-without-ap";
       f.level = Level::Warning;
-      f.problem = "O tribunal receberá " + recordLabel(f.table) + " de um agente pago só em folha extra, sem "
-                  "registro de agente público (AP) no mês: as regras enviam o AP apenas dos agentes ativos na folha "
-                  "do mês.";
+      f.problem = "O tribunal receberá estes registros de um agente pago só em folha extra, sem registro de agente "
+                  "público (AP) no mês: as regras enviam o AP apenas dos agentes ativos na folha do mês.";
       f.fix = "Nada na folha do mês muda isto enquanto o agente não estiver ativo nela; gerar o mês de novo não "
               "ajuda. Confira apenas se o pagamento na folha extra é devido.";
     }

@@ -1,6 +1,8 @@
 #include "check/month_check.h"
 
 #include <ctime>
+#include <set>
+#include <string>
 
 #include "check/checks.h"
 #include "run/run_context.h"
@@ -20,6 +22,22 @@ std::string now() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M", &local);
   return buf;
+}
+
+// An agent whose rows have no AP because the last run's AP row of the agent was
+// refused: the finding says so, and the fix is the refusal's.
+void linkRefusedAgents(CheckResult& result) {
+  std::set<std::string> refusedAp;  // CPFs
+  for (const Finding& f : result.findings)
+    if (f.check == CheckId::Refusals && f.table == "SIMAP" && !f.cpf.empty()) refusedAp.insert(f.cpf);
+  if (refusedAp.empty()) return;
+  for (Finding& f : result.findings)
+    if (f.check == CheckId::CrossRecords && f.level == Level::Problem && f.code.find("without-ap") != std::string::npos &&
+        refusedAp.count(f.cpf)) {
+      f.problem += " O registro de agente público (AP) deste agente foi recusado na última geração (veja as recusas).";
+      f.fix = "Corrija o que a recusa do registro AP do agente aponta (seção de recusas) e gere o mês de novo "
+              "substituindo o que está gravado.";
+    }
 }
 
 }  // namespace
@@ -43,6 +61,7 @@ CheckResult checkMonth(RunContext& ctx, const std::optional<std::vector<Refusal>
   if (lastRunRefusals) {
     result.refusalsChecked = true;
     checkRefusals(*lastRunRefusals, result);
+    linkRefusedAgents(result);
   }
   groupFindings(result.findings);
   return result;

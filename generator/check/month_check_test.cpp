@@ -239,7 +239,14 @@ TEST_F(MonthCheck, TheMonthAsGeneratedShowsWhatTheRunLostAndWhatFollowsFromIt) {
   std::set<std::string> crossCodes;
   for (const Finding* f : problems(r))
     if (f->check == CheckId::CrossRecords) crossCodes.insert(f->code);
-  EXPECT_TRUE(crossCodes.count("af-agent-without-ap")) << listed(r);
+  EXPECT_TRUE(crossCodes.count("agent-without-ap")) << listed(r);
+  // ... and is told that its AP row was refused, with the refusal's fix.
+  for (const Finding* f : problems(r))
+    if (f->code == "agent-without-ap") {
+      EXPECT_EQ(f->table, "SIMAF, SIMCR") << "one cause, one finding";
+      EXPECT_NE(f->problem.find("foi recusado na última geração"), std::string::npos) << f->problem;
+      EXPECT_NE(f->fix.find("recusa"), std::string::npos) << f->fix;
+    }
   for (const Finding* f : problems(r))
     if (f->check == CheckId::Refusals) {
       EXPECT_EQ(f->code, "row-refused");
@@ -372,7 +379,7 @@ std::vector<PlantedFault> plantedFaults() {
          exec(c, "delete from SIMAP where CDCPFAGENT = '" + cpf + "'");
          return cpf;
        },
-       CheckId::CrossRecords, {"af-agent-without-ap", "cr-agent-without-ap"}, -1},
+       CheckId::CrossRecords, {"agent-without-ap"}, 1},
       {"invalid-cpf",
        [](db::Connection& c) {
          const std::string cpf = plainAgentCpf(c, 5), broken = brokenCpf(cpf);
