@@ -79,13 +79,18 @@ class CrossRecords : public RowReader {
   std::set<std::string> irCodes_;
 };
 
+// The organ and unit pairs a month's rows may name, as the accounting program's
+// organs file (.220) lists them: (CDORGAO, CDUNIDADE), trimmed.
+using OrganUnits = std::set<std::pair<std::string, std::string>>;
+
 // The competence's rows of every record: every field by the court's layout, the
 // values the month fixes (municipality: the court's code of the municipality, the
-// sixth argument), the court's rules. With also, the rows of its tables reach it in
+// sixth argument; organs: the pairs the month was generated with, nullptr when the
+// month takes them from the payroll's own departments), the court's rules. With also, the rows of its tables reach it in
 // the same pass. The findings keep the order of the court's records whatever order
 // the tables are read in. This pass is the check's one read of the tables' rows.
 void checkValues(db::Connection& sim, const sim::Competence& competence, const std::string& municipality,
-                 const AgentIndex& agents, CheckResult& result, RowReader* also = nullptr);
+                 const OrganUnits* organs, const AgentIndex& agents, CheckResult& result, RowReader* also = nullptr);
 void checkRefusals(const std::vector<Refusal>& refusals, CheckResult& result);
 
 // "no cadastro da pessoa na folha": where a value comes from (sim::ColumnInfo::source),

@@ -737,4 +737,46 @@ TEST_F(MonthCheck, TheExportStopsOnNothingTheCheckPassed) {
   }
 }
 
+// A month generated with the accounting program's organs file (argument 8 "1"): its
+// organ and unit pairs are the file's, and a pair the file does not list is a problem.
+TEST(MonthCheckWithAccounting, OrganAndUnitAreTheOrgansFilesPairs) {
+  db::testing::TempFolder folder;
+  sample::SampleRequest request;
+  request.outDir = folder.path() / "sample";
+  request.population.agents = std::max(sample::minimumAgents(), 80);
+  request.accountingLink = true;
+  const sample::SampleResult sample = sample::createSample(request);
+  gen::testing::RecordingUi ui;
+  {
+    gen::RunContext ctx(gen::Arguments(sample.generatorArguments), ui, paths::DriveMap(folder.path()));
+    gen::startUp(ctx);
+    gen::ProductionGenerators generators;
+    ASSERT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
+  }
+  auto organProblems = [&] {
+    gen::RunContext ctx(gen::Arguments(sample.generatorArguments), ui, paths::DriveMap(folder.path()));
+    gen::startUp(ctx);
+    const CheckResult r = gen::check::checkMonth(ctx, std::nullopt);
+    std::vector<const Finding*> out;
+    for (const Finding& f : r.findings)
+      if (f.code == "organ-unit-unknown") out.push_back(&f);
+    return std::make_pair(r, out.size());
+  };
+  EXPECT_EQ(organProblems().second, 0u);
+  {
+    db::Connection c = attach(sample.database);
+    exec(c, "update SIMAP set CDUNIDADE = '99' where CDCPFAGENT = (select first 1 CDCPFAGENT from SIMAP where AM = "
+            "'202401' order by MATRMUNICI)");
+    c.commit();
+  }
+  const auto [r, found] = organProblems();
+  EXPECT_EQ(found, 1u);
+  for (const Finding& f : r.findings)
+    if (f.code == "organ-unit-unknown") {
+      EXPECT_EQ(f.level, gen::check::Level::Problem);
+      EXPECT_EQ(f.table, "SIMAP");
+      EXPECT_NE(f.value.find("unidade 99"), std::string::npos) << f.value;
+    }
+}
+
 }  // namespace

@@ -91,7 +91,7 @@ std::string inSource(std::string_view source) {
 }
 
 void checkValues(db::Connection& sim, const sim::Competence& competence, const std::string& municipality,
-                 const AgentIndex& agents, CheckResult& result, RowReader* also) {
+                 const OrganUnits* organs, const AgentIndex& agents, CheckResult& result, RowReader* also) {
   const std::string am = competence.am();
   const std::string& year = competence.year();
   const std::string monthEnd = competence.lastDay();
@@ -333,6 +333,15 @@ void checkValues(db::Connection& sim, const sim::Competence& competence, const s
           add("pis-invalid", rules.pisPasepColumn, pis, "Dígito verificador do PIS/PASEP inválido.",
               "Corrija o PIS/PASEP no cadastro da pessoa na folha (confira o documento do servidor) e gere o mês de "
               "novo.");
+      }
+      if (organs && organCol >= 0 && unitCol >= 0 && !isFlagged("CDORGAO") && !isFlagged("CDUNIDADE")) {
+        std::pair<std::string, std::string> pair{text::trim(st.asText(organCol)), text::trim(st.asText(unitCol))};
+        if (!organs->count(pair))
+          add("organ-unit-unknown", "CDORGAO", "órgão " + pair.first + ", unidade " + pair.second,
+              "O órgão e a unidade não estão no arquivo de órgãos da contabilidade (.220) com que o mês é gerado: o "
+              "tribunal não os conhece.",
+              "Confira a secretaria e o setor do servidor na folha e o arquivo de órgãos da contabilidade, e gere o "
+              "mês de novo substituindo o que está gravado.");
       }
       if (posseCol >= 0 && !isFlagged("DTPOSSE")) {
         const std::string posse = text::trim(st.asText(posseCol));
