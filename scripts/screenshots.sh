@@ -6,19 +6,20 @@
 #   tovrane-after.png    the same when the run has finished (the button clicked for real)
 #   tovrane-check.png    the generator's message when the month's check found problems
 #   check-report.png     the check's page, rendered by a headless browser (chromium)
+#   check-report-print.png, check-report-print-last.png   its first and last printed A4 pages
 #   kelvast-update.png   the updater on a demo workstation, while it finishes an update
 #
 #   scripts/screenshots.sh [OUTPUT_FOLDER]      (default docs/screenshots)
 # Programs are taken from ZANTRO_BIN (default build/bin; built when missing there).
-# Needs: xvfb xdotool imagemagick openbox chromium (apt-get install them) and isql-fb.
+# Needs: xvfb xdotool imagemagick openbox chromium poppler-utils (apt-get install them) and isql-fb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-docs/screenshots}")"
 bin="$(realpath -m "${ZANTRO_BIN:-build/bin}")"
 
-for tool in Xvfb xdotool import openbox isql-fb chromium; do
+for tool in Xvfb xdotool import openbox isql-fb chromium pdftoppm; do
   command -v "$tool" >/dev/null || {
-    echo "screenshots: $tool missing (apt-get install xvfb xdotool imagemagick openbox chromium firebird3.0-utils)" >&2
+    echo "screenshots: $tool missing (apt-get install xvfb xdotool imagemagick openbox chromium poppler-utils firebird3.0-utils)" >&2
     exit 1
   }
 done
@@ -108,6 +109,16 @@ timeout 60 chromium --headless --no-sandbox --disable-gpu --no-first-run --disab
   --window-size=900,1300 --screenshot="$out/check-report.png" "file://$page" >"$work/chromium.log" 2>&1 ||
   fail "chromium did not render the check's page (see $work/chromium.log)"
 [ -s "$out/check-report.png" ] || fail "chromium kept no picture of the check's page"
+# The same page printed on A4 (as the browser's Print does), its first and last pages
+# as pictures (pdftoppm, package poppler-utils).
+timeout 60 chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --user-data-dir="$work/chromium" --no-pdf-header-footer \
+  --print-to-pdf="$work/check-report.pdf" "file://$page" >>"$work/chromium.log" 2>&1 ||
+  fail "chromium did not print the check's page (see $work/chromium.log)"
+pdftoppm -png -r 70 -f 1 -l 1 -singlefile "$work/check-report.pdf" "$out/check-report-print" ||
+  fail "pdftoppm could not draw the printed page"
+pdftoppm -png -r 70 -singlefile -f "$(pdfinfo "$work/check-report.pdf" | awk '/^Pages:/ {print $2}')" \
+  "$work/check-report.pdf" "$out/check-report-print-last" || fail "pdftoppm could not draw the printed page"
 
 # ---- The updater on a demo workstation -------------------------------------------
 # Drive C: is a symbolic link to a plain folder, because the database engine reads

@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  chromium poppler-utils
   "$@"
 )
 

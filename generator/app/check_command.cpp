@@ -52,13 +52,13 @@ int runCheckCommand(const CommandLine& cl, paths::DriveMap drives) {
   HeadlessUi ui;
   RunContext ctx(Arguments(cl.arguments), ui, std::move(drives));
   ctx.setReadOnly(true);  // the check only reads: the body is left as it was found
-  startUp(ctx);
   check::CheckResult result;
   try {
+    startUp(ctx);
     result = check::checkMonth(ctx, refusals, payrollAgents(ctx));
   } catch (const std::exception& e) {
     std::cerr << "tovrane: não foi possível verificar o mês / the check failed: " << text::forDisplay(e.what()) << "\n";
-    return 1;
+    return kCheckNotFinished;
   }
   std::cout << check::summaryText(result);
   if (!cl.checkReportFile.empty()) {
@@ -66,8 +66,9 @@ int runCheckCommand(const CommandLine& cl, paths::DriveMap drives) {
       check::writeCheckPage(cl.checkReportFile, result);
       std::cout << "  página / page: " << cl.checkReportFile << "\n";
     } catch (const std::exception& e) {
-      std::cerr << "tovrane: " << e.what() << "\n";
-      return 1;
+      std::cerr << "tovrane: não foi possível gravar a página / the page could not be written: "
+                << text::forDisplay(e.what()) << "\n";
+      return kCheckNotFinished;
     }
   }
   return result.clean() ? 0 : 1;

@@ -135,7 +135,8 @@ para pastas em ZANTRO_DRIVES (padrão ~/.zantro/drives).
 Saída: 0 geração concluída; 1 geração interrompida ou erro; 2 uso incorreto;
 3 a competência já tem linhas gravadas e nada foi gravado (sem janela, sem
 --replace-month nem --add-to-month).
-Com --check: 0 nenhum problema; 1 problemas encontrados; 2 uso incorreto.
+Com --check: 0 nenhum problema (avisos permitidos); 1 problemas encontrados; 2 uso incorreto;
+3 a verificação não pôde terminar ou a página não pôde ser gravada.
 
 Usage: tovrane [--headless | --export FOLDER] [--replace-month | --add-to-month] [--report FILE] ARGUMENTS...
        tovrane --check [--check-report PAGE.html] [--report FILE] ARGUMENTS...
@@ -169,7 +170,8 @@ Settings: ISC_PASSWORD (database password), ZANTRO_DRIVES (drive folders).
 Exit status: 0 run completed; 1 run stopped or failed; 2 bad usage; 3 the month
 already has stored rows and nothing was written (no window, neither
 --replace-month nor --add-to-month).
-With --check: 0 no problem; 1 problems found; 2 bad usage.
+With --check: 0 no problem (warnings allowed); 1 problems found; 2 bad usage;
+3 the check could not finish or its page could not be written.
 )";
 }
 

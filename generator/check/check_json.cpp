@@ -11,24 +11,41 @@ text::Json checkJson(const CheckResult& result) {
   j["competence"] = text::forDisplay(result.competence);
   j["clean"] = result.clean();
   j["problems"] = result.problems();
+  j["warnings"] = result.warnings();
   j["refusalsChecked"] = result.refusalsChecked;
   text::Json checks = text::Json::object();
   for (CheckId check : kAllChecks)
-    checks[checkKey(check)] = {{"problems", result.problems(check)}, {"information", result.information(check)}};
+    checks[checkKey(check)] = {{"problems", result.problems(check)},
+                               {"warnings", result.warnings(check)},
+                               {"information", result.information(check)}};
   j["checks"] = checks;
   text::Json findings = text::Json::array();
-  for (const Finding& f : result.findings)
+  for (const Finding& f : result.findings) {
+    text::Json agents = text::Json::array();
+    auto agent = [](const std::string& registration, const std::string& cpf, const std::string& name) {
+      return text::Json{{"registration", text::forDisplay(registration)},
+                        {"cpf", text::forDisplay(cpf)},
+                        {"name", text::forDisplay(name)}};
+    };
+    if (f.agentCount() > static_cast<long>(f.moreAgents.size())) agents.push_back(agent(f.registration, f.cpf, f.name));
+    for (const AgentRef& a : f.moreAgents) agents.push_back(agent(a.registration, a.cpf, a.name));
     findings.push_back({{"check", checkKey(f.check)},
                         {"code", f.code},
-                        {"information", f.information},
+                        {"level", levelKey(f.level)},
+                        {"information", f.level == Level::Information},
                         {"table", text::forDisplay(f.table)},
                         {"registration", text::forDisplay(f.registration)},
                         {"cpf", text::forDisplay(f.cpf)},
                         {"name", text::forDisplay(f.name)},
+                        {"agents", agents},
+                        {"group", text::forDisplay(f.group)},
+                        {"field", text::forDisplay(f.field)},
                         {"item", text::forDisplay(f.item)},
                         {"value", text::forDisplay(f.value)},
                         {"problem", text::forDisplay(f.problem)},
-                        {"fix", text::forDisplay(f.fix)}});
+                        {"fix", text::forDisplay(f.fix)},
+                        {"detail", text::forDisplay(f.detail)}});
+  }
   j["findings"] = findings;
   return j;
 }

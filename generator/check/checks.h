@@ -52,9 +52,10 @@ class RowReader {
   virtual void row(std::string_view table, const db::Statement& rows) = 0;
 };
 
-// Cross-records: the AF and CR rows against the AP rows of their agents, each CR row
-// against its AF item, each AF item code against the month's IR list. Reads SIMAF,
-// then SIMCR, then SIMIR; findings() after the last row.
+// Cross-records: the rows of every record that names an agent (AF, CR, DS, BS, PN)
+// against the AP rows of their agents, each CR row against its AF item, each AF item
+// code against the month's IR list. Reads SIMAF, SIMCR, SIMDS, SIMBS, SIMPN, then
+// SIMIR; findings() after the last row.
 class CrossRecords : public RowReader {
  public:
   CrossRecords(db::Connection& sim, const AgentIndex& agents);
@@ -70,18 +71,31 @@ class CrossRecords : public RowReader {
   sim::AgentKeyColumns keyColumns_{};             // the agent key's, the first of columns_
   std::unordered_set<std::string> afItems_;       // agent key + item code of every AF row
   std::map<std::string, long> afCodes_;           // item code -> AF rows
-  std::map<std::string, Finding> missingAgents_;  // AF rows' agents without AP, by agent key
-  std::set<std::string> reportedCrAgents_;
+  // Agents without AP, by table + agent key: the finding, and for AF whether any of
+  // its rows is of the main payroll (payroll type ending in N).
+  std::map<std::string, Finding> missingAgents_;
+  std::map<std::string, bool> inMainPayroll_;
   std::vector<Finding> crFindings_;
   std::set<std::string> irCodes_;
 };
 
-// The competence's rows of every record. With also, the rows of its tables
-// reach it in the same pass. The findings keep the order of the court's records
-// whatever order the tables are read in.
-void checkValues(db::Connection& sim, const sim::Competence& competence, const AgentIndex& agents, CheckResult& result,
-                 RowReader* also = nullptr);
+// The organ and unit pairs a month's rows may name, as the accounting program's
+// organs file (.220) lists them: (CDORGAO, CDUNIDADE), trimmed.
+using OrganUnits = std::set<std::pair<std::string, std::string>>;
+
+// The competence's rows of every record: every field by the court's layout, the
+// values the month fixes (municipality: the court's code of the municipality, the
+// sixth argument; organs: the pairs the month was generated with, nullptr when the
+// month takes them from the payroll's own departments), the court's rules. With also, the rows of its tables reach it in
+// the same pass. The findings keep the order of the court's records whatever order
+// the tables are read in. This pass is the check's one read of the tables' rows.
+void checkValues(db::Connection& sim, const sim::Competence& competence, const std::string& municipality,
+                 const OrganUnits* organs, const AgentIndex& agents, CheckResult& result, RowReader* also = nullptr);
 void checkRefusals(const std::vector<Refusal>& refusals, CheckResult& result);
+
+// "no cadastro da pessoa na folha": where a value comes from (sim::ColumnInfo::source),
+// after "em" as Portuguese joins them.
+std::string inSource(std::string_view source);
 
 // "1.234,56": a money value as the page and the messages show it.
 std::string money(double value);

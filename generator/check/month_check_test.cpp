@@ -16,6 +16,9 @@
 #include "check/check_page.h"
 #include "run/generation_run.h"
 #include "check/month_check.h"
+#include "export/export_sim_files.h"
+#include "app/check_command.h"
+#include "app/command_line.h"
 #include "app/production_generators.h"
 #include "app/report_output.h"
 #include "run/run_context.h"
@@ -135,7 +138,7 @@ class MonthCheck : public ::testing::Test {
   static std::vector<const Finding*> problems(const CheckResult& r) {
     std::vector<const Finding*> out;
     for (const Finding& f : r.findings)
-      if (!f.information) out.push_back(&f);
+      if (f.level == gen::check::Level::Problem) out.push_back(&f);
     return out;
   }
 
@@ -143,7 +146,7 @@ class MonthCheck : public ::testing::Test {
     std::string out;
     for (const Finding* f : problems(r))
       out += "  " + gen::check::checkKey(f->check) + " " + f->code + " " + f->table + " [" + f->registration + " " +
-             f->cpf + " " + f->item + "] " + f->value + "\n";
+             f->cpf + " " + f->item + " " + f->group + "] " + f->field + " " + f->value + " " + f->detail + "\n";
     return out;
   }
 
@@ -164,23 +167,99 @@ TEST_F(MonthCheck, TheMendedMonthHasNoProblem) {
     EXPECT_GT(g.afRows, 0);
   }
   EXPECT_NE(gen::check::summaryText(r).find("nenhum problema"), std::string::npos);
+  // No false alarm: what is said of a clean month is only what the rules produce and
+  // the court will see, as warnings.
+  const std::set<std::string> producedByTheRules = {"ap-without-admission", "af-amount-negative",
+                                                    "payroll-type-one-letter", "af-item-without-ir-allowed",
+                                                    "af-extra-payroll-without-ap"};
+  for (const Finding& f : r.findings) {
+    EXPECT_EQ(f.level, gen::check::Level::Warning) << f.code;
+    EXPECT_TRUE(producedByTheRules.count(f.code)) << f.code << " " << f.table << " " << f.field << " " << f.value;
+    EXPECT_FALSE(f.fix.empty()) << f.code;
+  }
+}
+
+// --check's exit status: 0 for a month without problems, 1 for one with problems, 3
+// when the check cannot finish or its page cannot be written (whatever the month).
+TEST_F(MonthCheck, TheCheckCommandsStatusTellsProblemsFromACheckThatCouldNotFinish) {
+  const fs::path noColumn =
+      plant("status-no-column", [](db::Connection& c) { exec(c, "alter table SIMAF drop MATRICULA"); });
+  const fs::path page = folder_->path() / "status-page.html";
+  const fs::path unwritable = folder_->path() / "no-such-folder" / "page.html";
+  struct Case {
+    const char* name;
+    fs::path database, page;
+    int status;
+  } cases[] = {
+      {"clean month, page written", mended_, page, 0},
+      {"month with problems, page written", asGenerated_, page, 1},
+      {"clean month, page not writable", mended_, unwritable, gen::kCheckNotFinished},
+      {"month with problems, page not writable", asGenerated_, unwritable, gen::kCheckNotFinished},
+      {"a table the check cannot read", noColumn, page, gen::kCheckNotFinished},
+  };
+  for (const Case& c : cases) {
+    gen::CommandLine cl;
+    cl.mode = gen::CommandLine::Mode::Check;
+    cl.arguments = sample_->generatorArguments;
+    cl.arguments[8] = c.database.string();
+    cl.checkReportFile = c.page.string();
+    fs::remove(page);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = gen::runCheckCommand(cl, paths::DriveMap(folder_->path()));
+    const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << c.name << "\n" << out << err;
+    if (c.status == gen::kCheckNotFinished) {
+      EXPECT_FALSE(err.empty()) << c.name;
+    } else {
+      EXPECT_TRUE(fs::exists(page)) << c.name;
+    }
+  }
 }
 
 TEST_F(MonthCheck, TheMonthAsGeneratedShowsWhatTheRunLostAndWhatFollowsFromIt) {
   ASSERT_FALSE(asGeneratedRefusals_.empty());
   CheckResult r = check(asGenerated_, asGeneratedRefusals_);
-  EXPECT_EQ(r.problems(CheckId::Refusals), static_cast<long>(asGeneratedRefusals_.size())) << listed(r);
+  // One cause, one finding: the mother's name too long (one agent), and the item code
+  // too long, refused in AF and again in CR for every agent paid the event.
+  EXPECT_EQ(r.problems(CheckId::Refusals), 2) << listed(r);
+  for (const gen::Refusal& refusal : asGeneratedRefusals_) {
+    bool covered = false;
+    for (const Finding* f : problems(r)) {
+      if (f->check != CheckId::Refusals || f->table.find(refusal.table) == std::string::npos) continue;
+      bool agent = refusal.subject.find(f->cpf) != std::string::npos;
+      for (const gen::check::AgentRef& a : f->moreAgents) agent = agent || refusal.subject.find(a.cpf) != std::string::npos;
+      covered = covered || agent;
+    }
+    EXPECT_TRUE(covered) << refusal.table << " " << refusal.subject << "\n" << listed(r);
+  }
   EXPECT_EQ(r.problems(CheckId::Totals), 0) << listed(r);
   EXPECT_EQ(r.problems(CheckId::Values), 0) << listed(r);
   // The agent whose AP row was refused (the mother's name too long) still has items.
   std::set<std::string> crossCodes;
   for (const Finding* f : problems(r))
     if (f->check == CheckId::CrossRecords) crossCodes.insert(f->code);
-  EXPECT_TRUE(crossCodes.count("af-agent-without-ap")) << listed(r);
+  EXPECT_TRUE(crossCodes.count("agent-without-ap")) << listed(r);
+  // ... and is told that its AP row was refused, with the refusal's fix.
+  for (const Finding* f : problems(r))
+    if (f->code == "agent-without-ap") {
+      EXPECT_EQ(f->table, "SIMAF, SIMCR") << "one cause, one finding";
+      EXPECT_NE(f->problem.find("foi recusado na última geração"), std::string::npos) << f->problem;
+      EXPECT_NE(f->fix.find("recusa"), std::string::npos) << f->fix;
+    }
   for (const Finding* f : problems(r))
     if (f->check == CheckId::Refusals) {
       EXPECT_EQ(f->code, "row-refused");
-      EXPECT_NE(f->fix.find("abrevie"), std::string::npos) << f->value;  // both refusals are values too long
+      // Both refusals are values too long: a code's fix is the event's court code, a name's is shortening it.
+      if (f->field == "código do item") {
+        EXPECT_NE(f->fix.find("código TCM"), std::string::npos) << f->fix;
+        EXPECT_EQ(f->table, "SIMAF, SIMCR");
+        EXPECT_GT(f->agentCount(), 1);
+      } else {
+        EXPECT_NE(f->fix.find("abrevie"), std::string::npos) << f->fix;
+      }
+      EXPECT_NE(f->detail.find("truncation"), std::string::npos) << f->detail;  // the database's own text
+      EXPECT_EQ(f->problem.find("SIM"), std::string::npos) << f->problem;     // no table or column code
     }
   // Without a report at hand the refusals are not checked, and say so.
   const CheckResult withoutReport = [&] {
@@ -300,7 +379,7 @@ std::vector<PlantedFault> plantedFaults() {
          exec(c, "delete from SIMAP where CDCPFAGENT = '" + cpf + "'");
          return cpf;
        },
-       CheckId::CrossRecords, {"af-agent-without-ap", "cr-agent-without-ap"}, -1},
+       CheckId::CrossRecords, {"agent-without-ap"}, 1},
       {"invalid-cpf",
        [](db::Connection& c) {
          const std::string cpf = plainAgentCpf(c, 5), broken = brokenCpf(cpf);
@@ -464,14 +543,14 @@ TEST_F(MonthCheck, ARefusalOfTheLastRunIsToldWithWhatToFix) {
   EXPECT_EQ(found[0]->registration, "000010");
   EXPECT_EQ(found[0]->cpf, "12453598279");
   EXPECT_EQ(found[1]->registration, "");
-  EXPECT_NE(found[0]->problem.find("agente público (AP)"), std::string::npos);
-  // The explanation read back from the report is shown with the problem; the reason stays the value.
-  EXPECT_NE(found[0]->problem.find(": o banco de dados recusou a gravação. SIMAP, coluna NOMEMAE: o valor \"X\" tem 54 "
-                                   "caracteres e a coluna aceita 40."),
-            std::string::npos)
-      << found[0]->problem;
-  EXPECT_EQ(found[0]->value, refusals[0].reason);
-  EXPECT_NE(found[0]->fix.find("abrevie"), std::string::npos);
+  // The explanation read back from the report is told with the field's label and the
+  // value apart; the database's reason is the detail.
+  EXPECT_EQ(found[0]->problem, "A geração não gravou o registro: o valor tem 54 caracteres e o campo aceita 40.");
+  EXPECT_EQ(found[0]->field, "nome da mãe");
+  EXPECT_EQ(found[0]->value, "X");
+  EXPECT_EQ(found[0]->detail, refusals[0].reason);
+  EXPECT_NE(found[0]->fix.find("abrevie-o no cadastro da pessoa"), std::string::npos) << found[0]->fix;
+  EXPECT_EQ(found[1]->field, "data de concessão");
   EXPECT_EQ(found[1]->table, "SIMBS");
   EXPECT_NE(found[1]->fix.find("preencha"), std::string::npos);
 
@@ -540,19 +619,164 @@ TEST_F(MonthCheck, ThePageHoldsEveryPlantedProblemInItsSectionAndNothingFromOuts
                             code + "']")
                      .empty())
         << code;
-  // Every finding of the result is a row with its seven cells.
-  EXPECT_EQ(page.texts("//table[@class='achados']/tbody/tr/td").size(), 7 * static_cast<std::size_t>(r.problems()));
-  // Every check has problems here: one table of findings each, with the seven headings.
-  EXPECT_EQ(page.texts("//table[@class='achados']/thead/tr/th").size(), 7 * 4u);
+  // Every finding of the result is a row with its five cells.
+  EXPECT_EQ(page.texts("//table[@class='achados']/tbody/tr/td").size(), 5 * static_cast<std::size_t>(r.problems()));
+  // Every check has problems here: one table of findings each, with the five headings.
+  EXPECT_EQ(page.texts("//table[@class='achados']/thead/tr/th").size(), 5 * 4u);
+  // Dates as the operator knows them; no column code in the texts.
+  EXPECT_EQ(page.texts("//tr[@data-codigo='date-impossible']/td[3]/span"), std::vector<std::string>{"19870231"});
+  EXPECT_EQ(page.texts("//tr[@data-codigo='admission-after-month']/td[3]/span"), std::vector<std::string>{"01/03/2024"});
+  for (const std::string& cell : page.texts("//table[@class='achados']/tbody/tr/td[position() >= 3]"))
+    for (const char* code : {"DTNASCAGEN", "DTPOSSE", "NOMEAGENTE", "PISPASEP", "CDCPFAGENT", "TTPROVORCA"})
+      EXPECT_EQ(cell.find(code), std::string::npos) << cell;
   // The groups' totals side by side, one row per group.
   EXPECT_EQ(page.texts("//section[@id='grupos']//table[@class='grupos']/tbody/tr").size(), r.groups.size());
   // Windows-1252 bytes become UTF-8 text; markup in values stays text.
-  const auto names = page.texts("//tr[@data-codigo='value-too-long']/td[5]");
+  const auto names = page.texts("//tr[@data-codigo='value-too-long']/td[3]/span[@class='valor']");
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0], "JOS\xC3\x89 <B>&amp; DA CONCEI\xC3\x87\xC3\x83O PEREIRA DOS SANTOS FILHO");
-  EXPECT_FALSE(page.texts("//tr[@data-codigo='row-refused']/td[4][contains(., 'item <21234>')]").empty());
-  EXPECT_EQ(page.texts("//tr[@data-codigo='row-refused']/td[1]"), std::vector<std::string>{"000049"});
+  EXPECT_EQ(page.texts("//tr[@data-codigo='row-refused']/td[2]"), std::vector<std::string>{"matrícula 000049"});
+  EXPECT_EQ(page.texts("//tr[@data-codigo='row-refused']/td[1]"), std::vector<std::string>{"AF item de folha"});
   EXPECT_TRUE(page.texts("//b").empty());
+}
+
+// Whatever the export would stop on, the check finds first. Each case plants a damaged
+// value in a copy of the mended month and runs both the check and the export on it:
+// the test fails when the export stops on a copy the check passed, and when a damage
+// is not found as the problem it is. The cases the export stops on say so, so that
+// the export's refusals are really exercised.
+TEST_F(MonthCheck, TheExportStopsOnNothingTheCheckPassed) {
+  const std::string plain = "(select first 1 CDCPFAGENT from SIMAP where AM = '202401' and CDCPFAGENT in (select "
+                            "CDCPFAGENT from SIMAF) order by MATRMUNICI desc)";
+  const std::string firstFp = "SEQ = (select min(SEQ) from SIMFP where TTPROVORCA > 0)";
+  struct Case {
+    const char* name;
+    std::vector<std::string> sql;  // run in order on the copy; each must change a row (but DDL)
+    std::string code;              // the problem the check must find; empty: none
+    bool exportStops;
+  } cases[] = {
+      {"nothing planted", {}, "", false},
+      {"letters in an integer field (AP dependants)",
+       {"update SIMAP set NUMDEP = 'AB' where CDCPFAGENT = " + plain}, "value-not-exportable", true},
+      {"letters in an integer field (PN dependence)",
+       {"update SIMPN set TIPODEPENDENCIA = 'X' where CDCPFAGENT = (select first 1 CDCPFAGENT from SIMPN)"},
+       "value-not-exportable", true},
+      {"an FP total past the money field",
+       {"update SIMFP set TTDEDUCOES = 20000000000 where " + firstFp}, "amount-too-large", true},
+      {"an FP RPPS amount past the money field",
+       {"update SIMFP set VLR_BASE_CP_RPPS = 1e12 where " + firstFp}, "amount-too-large", true},
+      {"an FP RPPS rate past its field",
+       {"update SIMFP set PERC_CP_PATR_RPPS = 1000 where " + firstFp}, "value-not-exportable", true},
+      {"an AF amount past the money field",
+       {"update SIMAF set VLITEMREMU = -2000000000 where CDCPFAGENT = " + plain}, "amount-too-large", true},
+      {"a negative FP total", {"update SIMFP set TTDEDUCOES = -5 where " + firstFp}, "amount-negative", false},
+      {"a negative FP RPPS amount",
+       {"update SIMFP set VLR_CONSIG_RPPS = -1 where " + firstFp}, "amount-negative", false},
+      {"a unit code too long for the court's field (the agents' table is wider)",
+       {"update SIMAP set CDUNIDADE = '123' where CDCPFAGENT = " + plain}, "value-too-long", false},
+      {"an item's description too long for the court's field",
+       {"update SIMIR set DEITEMREMU = lpad('', 180, 'X') where CDITEMREMU = (select min(CDITEMREMU) from SIMIR)"},
+       "value-too-long", false},
+      {"an impossible birth date", {"update SIMAP set DTNASCAGEN = '20241341' where CDCPFAGENT = " + plain},
+       "date-impossible", false},
+      {"an impossible competence of the document",
+       {"update SIMDS set DTREFDOC = '202413' where CDCPFAGENT = (select first 1 CDCPFAGENT from SIMDS)"},
+       "month-impossible", false},
+      {"another municipality's code", {"update SIMAP set CDTCMCE = '999' where CDCPFAGENT = " + plain},
+       "value-not-of-month", false},
+      {"another document type", {"update SIMBS set TPDOCUMENT = '951'"}, "value-not-of-month", false},
+      {"another competence in the payroll totals", {"update SIMFP set DTCOMPFPAG = '202312' where " + firstFp},
+       "value-not-of-month", false},
+      {"letters in the organ code", {"update SIMFP set CDORGAO = 'A1' where " + firstFp}, "value-not-digits", false},
+      {"a PIS/PASEP of zeros", {"update SIMAP set PISPASEP = '00000000000' where CDCPFAGENT = " + plain}, "pis-zeros",
+       false},
+      {"a termination without its agent",
+       {"delete from SIMAP where CDCPFAGENT = (select first 1 CDCPFAGENT from SIMDS)"}, "agent-without-ap", false},
+      {"a pensioner without its agent",
+       {"delete from SIMAP where CDCPFAGENT = (select first 1 CDCPFAGENT from SIMPN)"}, "agent-without-ap", false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path database = plant("damaged-" + std::to_string(++number), [&](db::Connection& conn) {
+      for (const std::string& sql : c.sql) {
+        db::Statement st(conn, sql);
+        const long changed = st.execute();
+        if (sql.rfind("alter", 0) == 0) {
+          conn.commit();
+          continue;
+        }
+        EXPECT_GT(changed, 0) << sql;
+      }
+    });
+    const CheckResult r = check(database);
+    std::set<std::string> codes;
+    for (const Finding* f : problems(r)) codes.insert(f->code);
+    if (c.code.empty()) {
+      EXPECT_TRUE(r.clean()) << listed(r);
+    } else {
+      EXPECT_TRUE(codes.count(c.code)) << c.code << "\n" << listed(r);
+    }
+    for (const Finding* f : problems(r)) {
+      EXPECT_FALSE(f->table.empty()) << f->code;
+      EXPECT_FALSE(f->fix.empty()) << f->code;
+    }
+
+    gen::testing::RecordingUi ui;
+    gen::RunContext ctx(arguments(database), ui, paths::DriveMap(folder_->path()));
+    gen::startUp(ctx);
+    const fs::path out = database.parent_path() / "export";
+    fs::create_directories(out);
+    const gen::ExportResult exported = gen::exportSimFiles(ctx, "01", "2024", out.string() + "/");
+    std::string shown;
+    for (const std::string& e : ui.errors) shown += e + "\n";
+    EXPECT_EQ(!exported.completed, c.exportStops) << shown;
+    if (!exported.completed) {
+      EXPECT_FALSE(r.clean()) << "the export stopped on a month the check passed: " << shown;
+    }
+  }
+}
+
+// A month generated with the accounting program's organs file (argument 8 "1"): its
+// organ and unit pairs are the file's, and a pair the file does not list is a problem.
+TEST(MonthCheckWithAccounting, OrganAndUnitAreTheOrgansFilesPairs) {
+  db::testing::TempFolder folder;
+  sample::SampleRequest request;
+  request.outDir = folder.path() / "sample";
+  request.population.agents = std::max(sample::minimumAgents(), 80);
+  request.accountingLink = true;
+  const sample::SampleResult sample = sample::createSample(request);
+  gen::testing::RecordingUi ui;
+  {
+    gen::RunContext ctx(gen::Arguments(sample.generatorArguments), ui, paths::DriveMap(folder.path()));
+    gen::startUp(ctx);
+    gen::ProductionGenerators generators;
+    ASSERT_EQ(gen::runGeneration(ctx, generators), gen::RunOutcome::Completed);
+  }
+  auto organProblems = [&] {
+    gen::RunContext ctx(gen::Arguments(sample.generatorArguments), ui, paths::DriveMap(folder.path()));
+    gen::startUp(ctx);
+    const CheckResult r = gen::check::checkMonth(ctx, std::nullopt);
+    std::vector<const Finding*> out;
+    for (const Finding& f : r.findings)
+      if (f.code == "organ-unit-unknown") out.push_back(&f);
+    return std::make_pair(r, out.size());
+  };
+  EXPECT_EQ(organProblems().second, 0u);
+  {
+    db::Connection c = attach(sample.database);
+    exec(c, "update SIMAP set CDUNIDADE = '99' where CDCPFAGENT = (select first 1 CDCPFAGENT from SIMAP where AM = "
+            "'202401' order by MATRMUNICI)");
+    c.commit();
+  }
+  const auto [r, found] = organProblems();
+  EXPECT_EQ(found, 1u);
+  for (const Finding& f : r.findings)
+    if (f.code == "organ-unit-unknown") {
+      EXPECT_EQ(f.level, gen::check::Level::Problem);
+      EXPECT_EQ(f.table, "SIMAP");
+      EXPECT_NE(f.value.find("unidade 99"), std::string::npos) << f.value;
+    }
 }
 
 }  // namespace

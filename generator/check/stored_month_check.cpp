@@ -49,7 +49,7 @@ void checkStoredMonth(db::Connection& sim, const std::string& am, std::optional<
     Finding f;
     f.check = CheckId::StoredMonth;
     f.code = std::move(code);
-    f.information = information;
+    f.level = information ? Level::Information : Level::Problem;
     f.value = std::move(value);
     f.problem = std::move(problem);
     f.fix = information ? std::string() : kGenerateAgain;

@@ -21,10 +21,12 @@ struct GroupKey {
 };
 
 std::string describe(const GroupKey& k) {
-  return "órgão " + k.organ + ", unidade " + k.unit + ", folha " + k.type + ", emissão " + k.emission;
+  return "órgão " + k.organ + ", unidade " + k.unit + ", folha " + k.type + ", emissão " + dateText(k.emission);
 }
 
 constexpr const char* kClassColumns[3] = {"TTPROVORCA", "TTDEDUCOES", "TTPROVEXTR"};
+constexpr const char* kClassLabels[3] = {"total de proventos orçamentários", "total de deduções",
+                                         "total de proventos extraorçamentários"};
 constexpr const char* kClassNames[3] = {"proventos orçamentários (classe O)", "deduções (classe em branco)",
                                         "proventos extraorçamentários (classe E)"};
 
@@ -104,34 +106,35 @@ void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result
 
   for (const auto& [k, g] : groups) {
     result.groups.push_back(g);
-    auto finding = [&](std::string code, std::string value, std::string problem, std::string fix) {
+    auto finding = [&](std::string code, std::string value, std::string field, std::string problem, std::string fix) {
       Finding f;
       f.check = CheckId::Totals;
       f.code = std::move(code);
+      f.field = std::move(field);
       f.table = "SIMFP";
-      f.item = describe(k);
+      f.group = describe(k);
       f.value = std::move(value);
       f.problem = std::move(problem);
       f.fix = std::move(fix);
       result.findings.push_back(std::move(f));
     };
     if (g.fpRows == 0) {
-      finding("af-group-without-fp", std::to_string(g.afRows) + " linhas AF",
+      finding("af-group-without-fp", std::to_string(g.afRows) + " linhas AF", {},
               "O grupo de pagamento tem itens (AF) mas nenhuma linha de totais (FP).",
               "Gere o mês de novo substituindo o que está gravado (Substituir na janela, --replace-month sem janela); "
               "se a gravação do FP for recusada, veja a seção de recusas.");
       continue;
     }
     if (g.afRows == 0) {
-      finding("fp-without-af", "SEQ " + std::to_string(fpRows[k].front().seq),
+      finding("fp-without-af", "linha " + std::to_string(fpRows[k].front().seq), {},
               "A linha de totais (FP) não tem nenhum item (AF) no seu grupo de pagamento.",
               "Gere o mês de novo substituindo o que está gravado (Substituir na janela, --replace-month sem janela).");
       continue;
     }
     if (g.fpRows > 1) {
       std::string seqs;
-      for (const FpRow& r : fpRows[k]) seqs += (seqs.empty() ? "SEQ " : ", ") + std::to_string(r.seq);
-      finding("fp-group-doubled", seqs,
+      for (const FpRow& r : fpRows[k]) seqs += (seqs.empty() ? "linhas " : ", ") + std::to_string(r.seq);
+      finding("fp-group-doubled", seqs, {},
               "O grupo de pagamento tem " + std::to_string(g.fpRows) +
                   " linhas de totais (FP): o mês foi gerado mais de uma vez.",
               "Gere o mês de novo substituindo o que está gravado: Substituir na janela, --replace-month sem janela "
@@ -141,7 +144,7 @@ void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result
       if (outOfRange[k][static_cast<std::size_t>(c)]) {
         char sum[64];
         std::snprintf(sum, sizeof sum, "%.6g", g.af[c]);
-        finding("af-sum-out-of-range", std::string(kClassColumns[c]) + ": AF " + sum,
+        finding("af-sum-out-of-range", std::string("AF ") + sum, kClassLabels[c],
                 "A soma dos itens AF de " + std::string(kClassNames[c]) +
                     " do grupo é grande demais para ser um valor de folha (" + sum +
                     "): o total do FP não pode ser calculado e foi gravado errado.",
@@ -151,10 +154,9 @@ void checkTotals(db::Connection& sim, const std::string& am, CheckResult& result
     for (const FpRow& r : fpRows[k])
       for (int c = 0; c < 3; ++c)
         if (!outOfRange[k][static_cast<std::size_t>(c)] && std::fabs(r.totals[c] - g.af[c]) >= 0.005)
-          finding("fp-total-differs",
-                  std::string(kClassColumns[c]) + ": FP " + money(r.totals[c]) + ", AF " + money(g.af[c]),
-                  "O total de " + std::string(kClassNames[c]) + " do FP (SEQ " + std::to_string(r.seq) +
-                      ") difere da soma dos itens AF do grupo.",
+          finding("fp-total-differs", "FP " + money(r.totals[c]) + ", AF " + money(g.af[c]), kClassLabels[c],
+                  "O total de " + std::string(kClassNames[c]) + " dos totais da folha (FP, linha " +
+                      std::to_string(r.seq) + ") difere da soma dos itens AF do grupo.",
                   "Confira os itens do grupo na folha; depois gere o mês de novo substituindo o que está gravado "
                   "(Substituir na janela, --replace-month sem janela).");
   }

@@ -412,6 +412,8 @@ TEST_F(SimExport, MonthWithoutRowsWritesNoFileAndStillShowsTheMessage) {
   EXPECT_TRUE(ui.errors.empty());
 }
 
+// A value that cannot be written in its field (past a number field's digits, or not
+// a number at all) ends the export with a message naming the table, row and column.
 TEST_F(SimExport, AValuePastItsFieldEndsTheExportNamingItAndLeavesNoFile) {
   struct Case {
     const char* name;
@@ -419,7 +421,10 @@ TEST_F(SimExport, AValuePastItsFieldEndsTheExportNamingItAndLeavesNoFile) {
     double benefRate;
     std::vector<std::string> errorHas;
     std::vector<std::string> written;
+    const char* plant = nullptr;  // run on the rows before the export
   } cases[] = {
+      {"letters in an integer field", 7, 11, {"SIMAP", "registro 1", "NUMDEP", "AB", "inteiro"}, {},
+       "update SIMAP set NUMDEP = 'AB'"},
       {"amount of ten billion", 12345678901.23, 11,
        {"SIMAF", "registro 2", "CDCPFAGENT 12345678901", "CDITEMREMU 2102", "VLITEMREMU", "12345678901.23",
         "9999999999.99"},
@@ -435,6 +440,7 @@ TEST_F(SimExport, AValuePastItsFieldEndsTheExportNamingItAndLeavesNoFile) {
     addFp(b.setup(), {.seq = 1, .benef = c.benefRate});
     addAf(b.setup(), "2101", 1, "O");
     addAf(b.setup(), "2102", c.afValue, "O");
+    if (c.plant) b.setup().execute(c.plant);
     b.commit();
     const fs::path folder = b.folder() / "out";
     fs::create_directory(folder);

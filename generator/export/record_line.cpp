@@ -3,15 +3,13 @@
 #include <charconv>
 
 #include "fb/error.h"
+#include "export/field_value.h"
 #include "export/fixed_width.h"
 #include "text/text.h"
 
 namespace gen::sim_export {
 
 namespace {
-
-constexpr const char* kRppsColumns[] = {"VLR_BASE_CP_RPPS", "VLR_CONSIG_RPPS", "VLR_CP_PATR_RPPS",
-                                        "PERC_CP_BENEF_RPPS", "PERC_CP_PATR_RPPS"};
 
 // The widths of the five RPPS fields with their commas: the tail of a year without
 // them is this many blanks.
@@ -28,7 +26,7 @@ RecordLine::RecordLine(const sim::Record& record, const db::Statement& rows, boo
   for (const sim::Field& f : record.fields)
     fields_.push_back({&f, rows.column(f.column), f.fallback.empty() ? -1 : rows.columnIndex(f.fallback)});
   if (record.payrollTotals && rppsFields)
-    for (const char* c : kRppsColumns) rppsColumns_.push_back(rows.column(c));
+    for (const sim::Field& f : record.rppsFields) rppsColumns_.push_back(rows.column(f.column));
   for (const char* c : kIdentifyingColumns)
     if (int i = rows.columnIndex(c); i >= 0) identifying_.push_back(i);
 }
@@ -71,14 +69,11 @@ void RecordLine::appendTo(std::string& out, long rowNumber) const {
   out += "\r\n";
 }
 
-template <typename Form>
-std::string RecordLine::checked(int column, long rowNumber, Form form) const {
+std::string RecordLine::checked(sim::FieldForm form, int column, long rowNumber) const {
   try {
-    return form(rows_.asNumber(column));
-  } catch (const std::range_error& e) {
+    return numberFieldText(form, rows_, column);
+  } catch (const FieldRefusal& e) {
     failOn(column, rowNumber, e.what());
-  } catch (const db::ConversionError& e) {
-    failOn(column, rowNumber, std::string("não se lê como número (") + e.what() + ")");
   }
 }
 
@@ -95,14 +90,13 @@ void RecordLine::appendField(std::string& out, const BoundField& f, long rowNumb
         out += '"';
         break;
       case sim::FieldForm::Money:
-        out += fixWidth(checked(f.column, rowNumber, moneyText), width);
-        break;
+      case sim::FieldForm::Rate:
       case sim::FieldForm::TwoDigits:
-        out += fixWidth(twoDigits(rows_.asInteger(f.column)), width);
+        out += fixWidth(checked(f.field->form, f.column, rowNumber), width);
         break;
       case sim::FieldForm::QuotedTwoDigits:
         out += '"';
-        out += twoDigits(rows_.asInteger(f.column));
+        out += checked(f.field->form, f.column, rowNumber);
         out += '"';
         break;
     }
@@ -114,11 +108,14 @@ void RecordLine::appendRppsTail(std::string& out, long rowNumber) const {
     out += blanks(kRppsTailWidth);
     return;
   }
-  out += fixWidth("," + checked(rppsColumns_[0], rowNumber, moneyText) + ",", 15);
-  out += fixWidth(checked(rppsColumns_[1], rowNumber, moneyText) + ",", 14);
-  out += fixWidth(checked(rppsColumns_[2], rowNumber, moneyText) + ",", 14);
-  out += fixWidth(checked(rppsColumns_[3], rowNumber, rateText) + ",", 7);
-  out += fixWidth(checked(rppsColumns_[4], rowNumber, rateText), 6);
+  // Each field and its comma, the first after a comma of its own: ",<money>," then "<value>,".
+  const std::vector<sim::Field>& fields = record_.rppsFields;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const bool last = i + 1 == fields.size();
+    std::string field = checked(fields[i].form, rppsColumns_[i], rowNumber) + (last ? "" : ",");
+    if (i == 0) field.insert(0, 1, ',');
+    out += fixWidth(field, fields[i].width + (i == 0 ? 2 : last ? 0 : 1));
+  }
 }
 
 }  // namespace gen::sim_export

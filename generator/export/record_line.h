@@ -41,9 +41,8 @@ class RecordLine {
 
   std::string textOf(const BoundField& f) const;
   void appendField(std::string& out, const BoundField& f, long rowNumber) const;
-  // form (moneyText, rateText) of the column's number; a failure names the row.
-  template <typename Form>
-  std::string checked(int column, long rowNumber, Form form) const;
+  // The column's number in form (numberFieldText); a refusal names the row.
+  std::string checked(sim::FieldForm form, int column, long rowNumber) const;
   std::string valueText(int column) const;
   [[noreturn]] void failOn(int column, long rowNumber, const std::string& reason) const;
   void appendRppsTail(std::string& out, long rowNumber) const;
