@@ -58,8 +58,8 @@ cp "$out"/fbclient/install/*.dll "$out/tests/"
 # updater's workstation fixture builds POSIX drive folders with symbolic links; the
 # startup's accounting folder is compared in its POSIX spelling; a fixture path with
 # accents is built from UTF-8 bytes in the ANSI code page; arguments built from a
-# folder rather than from the test server's form; a table in WIN1252 made through the
-# Windows client.
+# folder rather than from the test server's form; a table in WIN1252, which the private
+# test server refuses to any client (its character sets are not installed).
 not_yet=(
   'UpdateTest.*' 'UpdaterStart.*' 'UpdaterEnd.*' 'UpdaterLocal.*' 'Headless.*'
   'DatabaseLocation.LocalhostIsTheEmbeddedEngineOnTheMappedPathOthersGoOverTcp'
