@@ -57,8 +57,8 @@ cp "$out"/fbclient/install/*.dll "$out/tests/"
 # Cases not yet made to run on Windows (see the README's Windows section): the
 # updater's workstation fixture builds POSIX drive folders with symbolic links; the
 # startup's accounting folder is compared in its POSIX spelling; a fixture path with
-# accents is built from UTF-8 bytes in the ANSI code page; arguments built from a
-# folder rather than from the test server's form; a table in WIN1252, which the private
+# accents is built from UTF-8 bytes in the ANSI code page; an export through a POSIX
+# drive folder; a table in WIN1252, which the private
 # test server refuses to any client (its character sets are not installed).
 not_yet=(
   'UpdateTest.*' 'UpdaterStart.*' 'UpdaterEnd.*' 'UpdaterLocal.*' 'Headless.*'
@@ -66,7 +66,6 @@ not_yet=(
   'DatabaseLocation.ARealPathWithAColonIsRefusedWithTheWayOut'
   'Engines/DatabaseTest.AccentedDatabasePathsOpenAsUtf8OrWindows1252/*'
   'StartUp.ConnectsAndReadsTheClient'
-  'Benefits.WhenTheyAreFiled' 'ItemClass.FamilyAllowanceBody'
   'SimExport.OldFilesAreReplacedThroughTheDriveMap'
   'GenerateItems.SlotCodesOfATableWithAnotherCharacterSetAreComparedByTheDatabase'
 )
