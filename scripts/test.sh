@@ -2,7 +2,8 @@
 # The whole test suite: installs what it needs, builds twice (normal, and with
 # AddressSanitizer + UBSan), starts a private Firebird server on 127.0.0.1 for the
 # tests that go over TCP, runs every test on both builds, tests the Debian packages,
-# builds the core for Windows and runs its database-free tests under Wine, fuzzes each
+# builds the core for Windows and runs its tests under Wine (those with a database
+# through the server, and one month compared with the Linux program's), fuzzes each
 # fuzz target for ZANTRO_FUZZ_SECONDS (default 60), and stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +38,7 @@ echo "== tests: AddressSanitizer + UBSan build"
 ctest --test-dir build-asan --output-on-failure "${retry[@]}" -j"$jobs" || status=1
 echo "== packages"
 scripts/package-test.sh || status=1
-echo "== Windows build of the core (mingw-w64), its tests under Wine"
+echo "== Windows build of the core (mingw-w64), its tests and a month under Wine"
 scripts/windows-build.sh || status=1
 echo "== fuzzing"
 scripts/fuzz.sh "${ZANTRO_FUZZ_SECONDS:-60}" || status=1

@@ -14,26 +14,7 @@ root="$out/libxml2"
 install="$root/install"
 stamp="$install/debian-source-version"
 
-# Debian's source index, next to the binary one: the same mirrors, suites and key.
-sources=/etc/apt/sources.list.d/zantro-debian-src.sources
-if [ ! -f "$sources" ] || ! apt-cache showsrc libxml2 >/dev/null 2>&1; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" tee "$sources" >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  "${sudo_cmd[@]}" apt-get update -qq
-fi
+scripts/debian-source-index.sh libxml2
 
 # The version apt would fetch now (the highest of the suites above).
 version=$(apt-cache showsrc libxml2 | awk '/^Version:/ {print $2}' | sort -V | tail -1)

@@ -2,6 +2,8 @@
 // running for the tests) through the server.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "fb/catalogue.h"
 #include "fb/connection.h"
 #include "fb/error.h"
@@ -382,10 +384,8 @@ TEST(Connect, MissingFileGivesTheDatabasesMessage) {
 TEST(Connect, NotADatabaseFileIsRefused) {
   db::testing::TempFolder folder;
   auto file = folder.path() / "plain.fdb";
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("this is not a database", f);
-  std::fclose(f);
+  std::ofstream(file, std::ios::binary) << "this is not a database";
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
   EXPECT_THROW(Connection::attach(db::testing::paramsFor(Engine::Embedded, file)), db::Error);
 }
 

@@ -11,6 +11,10 @@
 #include "paths/path_text.h"
 #include "text/text.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace paths {
@@ -133,6 +137,20 @@ std::optional<std::string> windowsFormThroughLinks(const fs::path& root, const f
 
 }  // namespace
 
+std::string nativeText(const fs::path& native) {
+#ifdef _WIN32
+  const std::wstring& wide = native.native();
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), bytes, nullptr, nullptr);
+  return text;
+#else
+  return native.string();
+#endif
+}
+
 DriveMap::DriveMap(fs::path root) : root_(std::move(root)) {}
 
 DriveMap DriveMap::unset() {
@@ -193,7 +211,7 @@ fs::path DriveMap::resolve(std::string_view path) const {
 
 std::string DriveMap::toWindows(const fs::path& native) const {
 #ifdef _WIN32
-  return native.string();
+  return nativeText(native);
 #else
   std::error_code ec;
   fs::path full = fs::absolute(native, ec).lexically_normal();
@@ -208,7 +226,7 @@ std::string DriveMap::toWindows(const fs::path& native) const {
 
 std::string DriveMap::ownDriveOf(const fs::path& executable) const {
 #ifdef _WIN32
-  auto drive = driveOf(executable.string());
+  auto drive = driveOf(nativeText(executable));
   return drive ? std::string{*drive, ':'} : std::string("C:");
 #else
   fs::path relative = canonicalOrNormal(executable).lexically_relative(canonicalOrNormal(root_));

@@ -10,6 +10,13 @@
 
 namespace paths {
 
+// The 8-bit text of a native path, in the encoding of the programs' path texts: on
+// Windows the ANSI code page, in which their arguments come and in which the standard
+// library reads a text into a path (its string() gives UTF-8 instead, so a name with
+// an accent read back from the disk would not name the file again; a character the
+// code page lacks becomes '?'); on POSIX the path's bytes.
+std::string nativeText(const std::filesystem::path& native);
+
 class DriveMap {
  public:
   // root: the folder that holds one folder per drive ("c:", "l:", ...). It need not exist.

@@ -5,6 +5,7 @@
 // the POSIX mapping must reach the same file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -123,5 +124,44 @@ TEST_F(DrivePaths, AMissingFileIsAnErrorNamingThePathAsWritten) {
     EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
   }
 }
+
+#ifdef _WIN32
+// Windows' own path forms, as the offices use them, through the file operations. A
+// path text is 8-bit in the system's ANSI code page (Windows-1252 in Brazil), as the
+// programs get their arguments. Under Wine: a share is a folder Wine maps
+// (dosdevices/unc/SERVER/SHARE), named by ZANTRO_TEST_UNC ("\\server\share" and its
+// has no 260-character limit, so the long path proves only that the
+// path layer sets none of its own.
+TEST_F(DrivePaths, SharesAccentsAndLongPathsReachTheirFiles) {
+  const std::string accented = "Prefeitura de S\xE3o Jo\xE3o\\CORA\xC7\xC3O.220";
+  std::string deep;
+  while (deep.size() < 300) deep += "\\Pasta de pagamento";
+  struct Case {
+    const char* what;
+    std::string folder;  // Windows path text of a folder that exists
+  };
+  std::vector<Case> cases = {{"a drive path", text("{D}:{I}")}};
+  if (const char* share = std::getenv("ZANTRO_TEST_UNC")) cases.push_back({"a share", share});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& relative : {accented, deep.substr(2) + "\\Key.220"}) {
+      const std::string path = c.folder + "\\" + relative;
+      files.createFolders(paths::splitPath(path));
+      files.createForWriting(path) << "written";
+      EXPECT_TRUE(files.isFile(path)) << path;
+      EXPECT_EQ(files.readAll(path), "written") << path;
+      files.deleteFile(path);
+      EXPECT_FALSE(files.exists(path)) << path;
+    }
+    // The accented name is the system's: written through Windows' own wide names.
+    const fs::path wide = fs::path(c.folder) / fs::path(L"Prefeitura de S\u00e3o Jo\u00e3o") / L"CORA\u00c7\u00c3O.220";
+    std::ofstream(wide, std::ios::binary) << "wide";
+    EXPECT_EQ(files.readAll(c.folder + "\\" + accented), "wide");
+    EXPECT_EQ(files.listFiles(c.folder + "\\prefeitura de s\xe3o jo\xe3o", "*.220"),
+              std::vector<std::string>{"CORA\xC7\xC3O.220"});
+    EXPECT_GT(deep.size() + c.folder.size(), 260u);
+  }
+}
+#endif
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 // "<what> <written> (<native>)" with the native form only when it differs.
 std::string describe(std::string_view written, const fs::path& native) {
   std::string out(written);
-  if (native.string() != written) out += " (" + native.string() + ")";
+  if (nativeText(native) != written) out += " (" + nativeText(native) + ")";
   return out;
 }
 
@@ -125,7 +125,7 @@ std::vector<std::string> Files::listFiles(std::string_view folder, std::string_v
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
-    std::string name = it->path().filename().string();
+    std::string name = nativeText(it->path().filename());
     if (matchesWildcard(name, pattern)) names.push_back(std::move(name));
   }
   if (ec) fail("cannot list", folder, native, ec.message());

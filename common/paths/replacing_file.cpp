@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "paths/drive_map.h"
 #include "paths/path_error.h"
 
 #ifdef _WIN32
@@ -56,9 +57,10 @@ std::string reasonOf(int error) {
 ReplacingFile::ReplacingFile(fs::path target, std::string written)
     : target_(std::move(target)), written_(std::move(written)) {
   const fs::path folder = target_.parent_path();
-  const std::string stem = target_.filename().string() + ".tmp";
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    temporary_ = folder / (stem + std::to_string(attempt));
+    fs::path name = target_.filename();
+    name += ".tmp" + std::to_string(attempt);
+    temporary_ = folder / name;
     errno = 0;
     file_ = createExclusive(temporary_);
     if (file_) return;
@@ -82,7 +84,7 @@ void ReplacingFile::discard() noexcept {
 
 void ReplacingFile::fail(std::string_view action, const std::string& reason) const {
   std::string where = written_;
-  if (target_.string() != written_) where += " (" + target_.string() + ")";
+  if (paths::nativeText(target_) != written_) where += " (" + paths::nativeText(target_) + ")";
   throw paths::PathError(written_, std::string(action) + " " + where + ": " + reason);
 }
 

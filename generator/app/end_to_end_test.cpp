@@ -26,6 +26,9 @@ class EndToEnd : public ::testing::Test {
     request.outDir = folder_->path() / "body";
     request.population.agents = 150;
     request.population.extraSuffixes = {"AY1", "AZ1", "AC1"};
+    request.connection = [](const std::filesystem::path& file) {
+      return db::testing::paramsFor(db::testing::Engine::Embedded, file);
+    };
     sample::SampleResult sample = sample::createSample(request);
     ui_ = new gen::testing::RecordingUi();
     ctx_ = new gen::RunContext(gen::Arguments(sample.generatorArguments), *ui_, paths::DriveMap(folder_->path()));

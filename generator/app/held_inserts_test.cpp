@@ -67,6 +67,9 @@ class HeldInsertsEquivalence : public ::testing::Test {
     request.outDir = folder_.path() / name;
     request.population.agents = 60;
     request.population.extraSuffixes = {"AY1", "AZ1", "AC1"};
+    request.connection = [](const std::filesystem::path& file) {
+      return db::testing::paramsFor(db::testing::Engine::Embedded, file);
+    };
     sample::SampleResult body = sample::createSample(request);
     db::Connection c = db::Connection::attach(db::testing::paramsFor(Engine::Embedded, body.database));
     c.execute("alter table SIMAF add constraint CHK_TEST_MATRICULA check (MATRICULA not like '%3')");

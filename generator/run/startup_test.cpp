@@ -51,7 +51,7 @@ TEST(StartUp, WithoutAWindowAFailedStartUpStopsAtItsFirstMessage) {
   } cases[] = {{gen::StartUpFailure::Stop, 1u}, {gen::StartUpFailure::GoOn, 2u}};
   for (const Case& c : cases) {
     RecordingUi ui;
-    gen::RunContext ctx(body.arguments({{9, (body.folder() / "NOPE.FDB").string()}}), ui,
+    gen::RunContext ctx(body.arguments({{9, db::testing::paramsFor(db::testing::Engine::Embedded, body.folder() / "NOPE.FDB").database}}), ui,
                         paths::DriveMap(body.drives()));
     EXPECT_FALSE(gen::startUp(ctx, c.onFailure));
     EXPECT_EQ(ui.messages.size(), c.messages);
@@ -68,7 +68,9 @@ TEST(StartUp, WithoutAWindowAFailedStartUpStopsAtItsFirstMessage) {
 TEST(StartUp, MissingDatabaseFileIsNamedInTheMessage) {
   BodyDatabase body;
   RecordingUi ui;
-  gen::RunContext ctx(body.arguments({{9, (body.folder() / "NOPE.FDB").string()}}), ui, paths::DriveMap(body.drives()));
+  const std::string missing =
+      db::testing::paramsFor(db::testing::Engine::Embedded, body.folder() / "NOPE.FDB").database;
+  gen::RunContext ctx(body.arguments({{9, missing}}), ui, paths::DriveMap(body.drives()));
   gen::startUp(ctx);
   EXPECT_FALSE(ctx.databaseOn());
   ASSERT_FALSE(ui.messages.empty());

@@ -5,6 +5,7 @@
 // failure comes to light.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,7 +48,7 @@ void holdItems(gen::RunContext& ctx, int perBlock, const std::vector<std::option
   ctx.heldInserts().flush();
 }
 
-long storedItems(gen::RunContext& ctx) {
+std::int64_t storedItems(gen::RunContext& ctx) {
   db::Statement count(ctx.sim(), "select count(distinct CDITEMREMU) from SIMIR where AM = '202401'");
   return count.openFirst() ? count.asInteger(0) : -1;
 }

@@ -397,7 +397,7 @@ class AgentBuilder {
     const double adianta = rng_.chance(30) ? round2(salary_ * 0.4) : 0;
     const double faltas = rng_.chance(80) ? round2(salary_ / 30 * static_cast<double>(rng_.between(1, 3))) : 0;
     const double gross = salary_ + aulas + extras + extra1 + noturno + pogiz;
-    const long deps = std::get<std::int64_t>(*a_.person.find("NUMDEPSF"));
+    const std::int64_t deps = std::get<std::int64_t>(*a_.person.find("NUMDEPSF"));
     const double salfam = gross <= 1819.26 && deps > 0 ? round2(62.04 * static_cast<double>(deps)) : 0;
 
     double inss = 0, imposto = 0, baseIpm = 0, baseInss = 0, patronal = 0;

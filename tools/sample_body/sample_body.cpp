@@ -90,13 +90,15 @@ SampleResult createSample(const SampleRequest& asked) {
   const Population population = buildPopulation(o);
   RemoveUnlessKept guard(result.database);
   {
-    Body body = Body::create(result.database, layoutFor(o));
+    Body body = request.connection ? Body::create(request.connection(result.database), layoutFor(o))
+                                   : Body::create(result.database, layoutFor(o));
     result.manifest = writePopulation(body, population);
     applyLayout(body.connection(), layout, o.monthTag);
   }  // detached here: the file is complete
   result.accountingFiles = writeAccountingFiles(dir, result.keyFileSIM, accountingFiles(population));
   guard.keep();
   result.generatorArguments = generatorArguments(request, result.database, result.keyFileSIM);
+  if (request.connection) result.generatorArguments[8] = request.connection(result.database).database;
   return result;
 }
 

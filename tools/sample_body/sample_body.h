@@ -3,10 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fb/connection.h"
 #include "sample_body/population.h"
 
 namespace sample {
@@ -19,6 +21,10 @@ struct SampleRequest {
   std::string bodyCode = "1159";  // the body's code: database "11590124.FDB", key "CE1159"
   std::string codTcm = "063";     // the municipality's code at the court (argument 6)
   std::string layout = "padrao";  // a layout of layouts.h; one with a year sets the competence year
+  // How the database file is reached: unset, the file itself (opened in-process); set,
+  // the parameters it gives (a test's server, as the Windows tests need), which also
+  // make the generator's argument 9.
+  std::function<db::ConnectParams(const std::filesystem::path&)> connection;
 };
 
 struct SampleResult {

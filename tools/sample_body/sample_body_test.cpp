@@ -25,10 +25,12 @@ using db::testing::TempFolder;
 using sample::Trait;
 
 db::Connection attach(const fs::path& file) {
-  db::ConnectParams p;
-  p.database = file.string();
-  p.password = db::defaultPassword();
-  return db::Connection::attach(p);
+  return db::Connection::attach(db::testing::paramsFor(db::testing::Engine::Embedded, file));
+}
+
+// The test's own engine reaches the bodies (on Windows, the test server).
+db::ConnectParams testConnection(const fs::path& file) {
+  return db::testing::paramsFor(db::testing::Engine::Embedded, file);
 }
 
 long countOf(db::Connection& c, const std::string& sql) {
@@ -68,6 +70,7 @@ class SampleBodyTest : public ::testing::Test {
     sample::SampleRequest r;
     r.outDir = folder_->path() / "out";
     r.population = options();
+    r.connection = testConnection;
     result_ = new sample::SampleResult(sample::createSample(r));
   }
   static void TearDownTestSuite() {
@@ -320,13 +323,14 @@ TEST_F(SampleBodyTest, GeneratorArgumentsPointToTheCreatedFiles) {
   EXPECT_EQ(a[2], "2024");
   EXPECT_EQ(a[3], "2");
   EXPECT_EQ(a[7], "0");
-  EXPECT_EQ(a[8], result_->database.string());
-  EXPECT_TRUE(fs::exists(a[8]));
+  EXPECT_EQ(a[8], testConnection(result_->database).database);
+  EXPECT_TRUE(fs::exists(result_->database));
   EXPECT_EQ(a[10], "0");
   EXPECT_EQ(a[12], "1");  // benefits on: the path has no "PM01"
   // pathMode "0" with a POSIX path: the folder of the accounting files is the
   // database's folder (everything up to the last separator).
-  const std::string folder = a[8].substr(0, a[8].find_last_of("/\\") + 1);
+  const std::string database = result_->database.string();
+  const std::string folder = database.substr(0, database.find_last_of("/\\") + 1);
   for (const char* ext : {".100", ".220", ".240"}) EXPECT_TRUE(fs::exists(folder + a[9] + ext)) << ext;
   for (std::size_t i : {4u, 13u, 14u, 15u}) {
     const int day = std::stoi(a[i]);
@@ -365,6 +369,7 @@ TEST(SampleDeterminismTest, TheSameSeedGivesTheSameRowsAndFiles) {
     r.outDir = folder.path() / name;
     r.population.agents = 60;
     r.population.seed = seed;
+    r.connection = testConnection;
     return sample::createSample(r);
   };
   const sample::SampleResult a = make("a", 11);
@@ -419,7 +424,7 @@ TEST(SampleFixtureTest, RowsAreInsertedByColumnName) {
   TempFolder folder;
   schema::BodyLayout layout;
   layout.monthTag = "MAR";
-  sample::Body body = sample::Body::create(folder.path() / "tiny.fdb", layout);
+  sample::Body body = sample::Body::create(testConnection(folder.path() / "tiny.fdb"), layout);
   body.insertMonth("RVQ001", sample::Row{{"MATRICULA", "000010"},
                                          {"NOME", sample::cp1252("JOSÉ")},
                                          {"DTNASC", "17/05/1980"},
@@ -457,7 +462,7 @@ TEST(SampleFixtureTest, OrdinaryAgentsOnTheReferenceTablesAreFiled) {
   sample::PopulationOptions o;
   o.monthTag = "MAR";
   o.extraSuffixes = {"CZ1"};
-  sample::Body body = sample::Body::create(folder.path() / "two.fdb", sample::layoutFor(o));
+  sample::Body body = sample::Body::create(testConnection(folder.path() / "two.fdb"), sample::layoutFor(o));
   sample::writeReferenceTables(body, o);
   sample::AgentRecord kept = sample::ordinaryAgent(o, 1);
   sample::AgentRecord out = sample::ordinaryAgent(o, 2);
@@ -495,6 +500,8 @@ TEST(SampleFixtureTest, RowSetKeepsOneCellPerColumn) {
 }
 
 // ---- the program ------------------------------------------------------------------
+// It prints a POSIX shell's command line and is run through one: Linux's tool.
+#ifndef _WIN32
 
 struct ProgramRun {
   int status;
@@ -559,5 +566,7 @@ TEST(SampleProgramTest, PrintsSixteenShellQuotedArgumentsAndRefusesToOverwrite) 
   EXPECT_EQ(run(tool + " --out x --bogus 2>/dev/null").status, 2);
   EXPECT_EQ(run(tool + " --out x --agents 3 2>/dev/null").status, 2);
 }
+
+#endif  // _WIN32
 
 }  // namespace

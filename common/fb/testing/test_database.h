@@ -27,10 +27,12 @@ enum class Engine { Embedded, Server };
 std::string engineName(Engine engine);
 
 // The engines a test can use here: always Embedded; Server when ZANTRO_FB_SERVER
-// names a running server ("127.0.0.1/3055").
+// names a running server ("127.0.0.1/3055"). On Windows only Server, which must be set:
+// the Windows client has no embedded engine.
 std::vector<Engine> availableEngines();
 
-// Connection parameters for a database file at path through the engine. The
+// Connection parameters for a database file at path through the engine (on Windows
+// always the server, with the file's name as the server sees it). The
 // password comes from the database password setting.
 ConnectParams paramsFor(Engine engine, const std::filesystem::path& file);
 

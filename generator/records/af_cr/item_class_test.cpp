@@ -138,7 +138,8 @@ TEST(ItemClass, FamilyAllowanceBody) {
     // The same database, reached through a path that names the body "CE1360" and organ "PM01".
     const auto folder = p.body().folder();
     std::filesystem::create_directories(folder / "CE1360" / "PM01");
-    const std::string path = (folder / "CE1360" / "PM01" / ".." / ".." / p.body().file().filename()).string();
+    const std::string path = db::testing::paramsFor(db::testing::Engine::Embedded, folder).database +
+                             "/CE1360/PM01/../../" + p.body().file().filename().string();
     PayrollRun run(p, {{8, c.link}, {9, path}});
     run.main();
     EXPECT_EQ(classOf(run, "2915", "1"), c.bond01);

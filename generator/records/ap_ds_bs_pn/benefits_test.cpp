@@ -143,7 +143,8 @@ TEST(Benefits, WhenTheyAreFiled) {
     if (c.pathWithPM01) {
       // The same database file, named through a folder called PM01.
       std::filesystem::create_directories(body.database().folder() / "PM01");
-      args[9] = (body.database().folder() / "PM01" / ".." / body.database().file().filename()).string();
+      args[9] = db::testing::paramsFor(db::testing::Engine::Embedded, body.database().folder()).database +
+                "/PM01/../" + body.database().file().filename().string();
     }
     ASSERT_TRUE(body.run(args)) << c.name;
     EXPECT_EQ(body.rows("select * from SIMBS").size(), c.filed ? 1u : 0u) << c.name;

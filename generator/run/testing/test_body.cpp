@@ -41,9 +41,13 @@ BodyDatabase::BodyDatabase(schema::BodyLayout layout)
   std::filesystem::create_directories(drives());
 }
 
+std::string BodyDatabase::databasePath() const {
+  return db::testing::paramsFor(db::testing::Engine::Embedded, file_).database;
+}
+
 Arguments BodyDatabase::arguments(const std::map<int, std::string>& overrides) const {
   std::vector<std::string> a = {layout_.monthTag, "01", "2024", "2", "05", "123", "(85) 3333-4444", "0",
-                                file_.string(),   "SIM", "0",   "T",  "1",  "10",  "15",            "20"};
+                                databasePath(),   "SIM", "0",   "T",  "1",  "10",  "15",            "20"};
   for (const auto& [position, value] : overrides) a.at(static_cast<std::size_t>(position - 1)) = value;
   return Arguments(a);
 }

@@ -76,6 +76,9 @@ class BodyDatabase {
   const std::filesystem::path& folder() const { return folder_.path(); }
   const std::filesystem::path& file() const { return file_; }
   std::filesystem::path drives() const { return folder_.path() / "drives"; }
+  // The database path the programs get (argument 9): the file itself, or on Windows
+  // the file through the test server ("127.0.0.1/3055:/tmp/.../BODY0124.FDB").
+  std::string databasePath() const;
 
   // The sixteen arguments for this body: month tag, month "01", year "2024", organ
   // type "2", day "05", court code "123", phone, link "0", this database, key "SIM",
