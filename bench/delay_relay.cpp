@@ -1,14 +1,16 @@
 // A TCP relay that simulates an office network between the generator and a database
 // server: it listens on a local port, forwards every connection to the server, and
 // holds each chunk of bytes it reads for a fixed delay before passing it on, in both
-// directions. It measures the delay it really adds and counts the chunks (each chunk
-// from the client is about one round trip), and writes those figures as JSON when it
-// is told to stop (SIGTERM or SIGINT). It keeps to the delay asked: no timer slack,
+// directions; with a rate, each direction is also a link of that many bits per second
+// (a chunk waits for the chunks before it to pass, then for its own bytes to pass).
+// It measures the delay it really adds, counts the bytes and chunks each way and the
+// round trips (a client chunk that follows an answer of the server), and writes those
+// figures as JSON when it is told to stop (SIGTERM or SIGINT). It keeps to the delay asked: no timer slack,
 // the last stretch before a chunk is due spun rather than slept, and real-time priority
 // where the system allows it (a network's delay takes no CPU from the machine; the
 // figures say whether it had that priority).
 //
-//   delay-relay --listen PORT --to HOST:PORT --delay-ms 0.5 [--stats FILE]
+//   delay-relay --listen PORT --to HOST:PORT --delay-ms 0.5 [--rate-mbit 100] [--stats FILE]
 //
 // Prints "ready" on standard output once it listens. Benchmark tool only.
 #include <arpa/inet.h>
@@ -55,6 +57,7 @@ struct Chunk {
 // the moment the chunk was handed to the other socket).
 struct DirectionStats {
   long chunks = 0;
+  long turns = 0;  // chunks that follow a chunk of the other direction (up: round trips)
   long long bytes = 0;
   double delaySumMs = 0;
   double delayMaxMs = 0;
@@ -73,11 +76,13 @@ struct Pipe {
   std::deque<Chunk> pending;
   bool fromClosed = false;
   DirectionStats* stats = nullptr;
+  Clock::time_point linkFreeAt{};  // with a rate: when the link has passed the bytes before
 };
 
 struct Session {
   int client = -1, server = -1;
   Pipe up, down;  // client → server, server → client
+  const Pipe* lastRead = nullptr;  // the direction of the last chunk read
   bool dead = false;
 };
 
@@ -113,18 +118,18 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void writeStats(const std::string& file, double delayMs, bool realTime, const DirectionStats& up,
+void writeStats(const std::string& file, double delayMs, double rateMbit, bool realTime, const DirectionStats& up,
                 const DirectionStats& down, long sessions) {
   auto direction = [](const DirectionStats& d) {
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "{\"chunks\": %ld, \"bytes\": %lld, \"meanDelayMs\": %.4f, \"medianDelayMs\": %.4f, "
+                  "{\"chunks\": %ld, \"turns\": %ld, \"bytes\": %lld, \"meanDelayMs\": %.4f, \"medianDelayMs\": %.4f, "
                   "\"maxDelayMs\": %.4f}",
-                  d.chunks, d.bytes, d.chunks ? d.delaySumMs / static_cast<double>(d.chunks) : 0.0,
+                  d.chunks, d.turns, d.bytes, d.chunks ? d.delaySumMs / static_cast<double>(d.chunks) : 0.0,
                   median(d.samples), d.delayMaxMs);
     return std::string(buf);
   };
-  std::string json = "{\"delayMs\": " + std::to_string(delayMs) +
+  std::string json = "{\"delayMs\": " + std::to_string(delayMs) + ", \"rateMbit\": " + std::to_string(rateMbit) +
                      ", \"realTimePriority\": " + (realTime ? "true" : "false") +
                      ", \"sessions\": " + std::to_string(sessions) +
                      ", \"toServer\": " + direction(up) + ", \"toClient\": " + direction(down) + "}\n";
@@ -136,7 +141,7 @@ void writeStats(const std::string& file, double delayMs, bool realTime, const Di
 }
 
 [[noreturn]] void usage() {
-  std::fputs("usage: delay-relay --listen PORT --to HOST:PORT --delay-ms MS [--stats FILE]\n", stderr);
+  std::fputs("usage: delay-relay --listen PORT --to HOST:PORT --delay-ms MS [--rate-mbit MBIT] [--stats FILE]\n", stderr);
   std::exit(2);
 }
 
@@ -145,16 +150,18 @@ void writeStats(const std::string& file, double delayMs, bool realTime, const Di
 int main(int argc, char** argv) {
   std::string listenPort, target, statsFile;
   double delayMs = -1;
+  double rateMbit = 0;  // 0: no limit
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--listen") listenPort = argv[i + 1];
     else if (a == "--to") target = argv[i + 1];
     else if (a == "--delay-ms") delayMs = std::atof(argv[i + 1]);
+    else if (a == "--rate-mbit") rateMbit = std::atof(argv[i + 1]);
     else if (a == "--stats") statsFile = argv[i + 1];
     else usage();
   }
   const auto colon = target.rfind(':');
-  if (listenPort.empty() || colon == std::string::npos || delayMs < 0) usage();
+  if (listenPort.empty() || colon == std::string::npos || delayMs < 0 || rateMbit < 0) usage();
   const std::string host = target.substr(0, colon), port = target.substr(colon + 1);
   const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(delayMs));
 
@@ -192,12 +199,14 @@ int main(int argc, char** argv) {
     // What to wait for: new connections, readable sockets, and the next chunk due.
     std::vector<pollfd> fds{{listener, POLLIN, 0}};
     std::vector<Pipe*> owners{nullptr};
+    std::vector<Session*> sessionOf{nullptr};
     Clock::time_point next = Clock::now() + std::chrono::milliseconds(200);
     for (auto& s : sessions)
       for (Pipe* p : {&s->up, &s->down}) {
         if (!p->fromClosed) {
           fds.push_back({p->from, POLLIN, 0});
           owners.push_back(p);
+          sessionOf.push_back(s.get());
         }
         if (!p->pending.empty()) next = std::min(next, p->pending.front().due);
       }
@@ -235,7 +244,18 @@ int main(int argc, char** argv) {
         p->fromClosed = true;
         continue;
       }
-      p->pending.push_back({now + delay, now, std::string(buffer, static_cast<std::size_t>(n)), 0});
+      if (sessionOf[i]->lastRead != p) {
+        ++p->stats->turns;
+        sessionOf[i]->lastRead = p;
+      }
+      Clock::time_point passed = now;  // when the link has passed the chunk's last byte
+      if (rateMbit > 0) {
+        const auto onLink = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(n) * 8 / (rateMbit * 1e6)));
+        passed = std::max(now, p->linkFreeAt) + onLink;
+        p->linkFreeAt = passed;
+      }
+      p->pending.push_back({passed + delay, now, std::string(buffer, static_cast<std::size_t>(n)), 0});
     }
     // Hand over what is due.
     for (auto& s : sessions) {
@@ -265,7 +285,7 @@ int main(int argc, char** argv) {
     sessions.erase(std::remove_if(sessions.begin(), sessions.end(), [](const auto& s) { return s->dead; }),
                    sessions.end());
   }
-  writeStats(statsFile, delayMs, realTime, upStats, downStats, sessionCount);
+  writeStats(statsFile, delayMs, rateMbit, realTime, upStats, downStats, sessionCount);
   ::close(listener);
   return 0;
 }

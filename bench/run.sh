@@ -4,19 +4,25 @@
 # database's own write limit for exactly the rows each run wrote.
 #
 #   bench/run.sh [--sizes 1000,10000,50000] [--runs 3] [--out DIR] [--work DIR]
-#                [--engines embedded,server,relay] [--build DIR] [--port 3066] [--forced-writes on|off]
-#                [--delay-ms 0.5] [--append]
+#                [--engines embedded,server,lan,vpn] [--build DIR] [--port 3066] [--forced-writes on|off]
+#                [--delay-ms 0.5] [--rate-mbit 0] [--wire-compression auto|on|off] [--append]
 #
 #   --sizes    agents per sample body (extra payrolls AY1, AZ1 and AC1 each time)
 #   --runs     runs per size and engine; the figures are their medians
 #   --out      where RESULTS.md, bench.png and the raw figures go (default bench/results)
 #   --work     scratch folder for the bodies and the run copies (default /tmp/zantro-bench;
 #              its bodies/ and runs/ folders are replaced)
-#   --engines  embedded (local path), server (127.0.0.1/PORT:path), relay (the same server
-#              through delay-relay on PORT+1, which holds every TCP chunk --delay-ms
-#              milliseconds each way: an office network), any of them
-#   --delay-ms the relay's delay each way (default 0.5); the delay it really added is
-#              measured and shown
+#   --engines  embedded (local path), server (127.0.0.1/PORT:path), and the same server
+#              through delay-relay on PORT+1, which holds every TCP chunk a delay each way
+#              and passes at most a rate each way (an office network): lan (0.5 ms each
+#              way, 100 Mbit/s), vpn (5 ms each way, 20 Mbit/s), relay (--delay-ms and
+#              --rate-mbit); any of them
+#   --delay-ms the relay profile's delay each way (default 0.5); the delay the relay
+#              really added is measured and shown
+#   --rate-mbit the relay profile's rate each way in Mbit/s (default 0: no limit)
+#   --wire-compression  auto (default: on through the relay, which stands for a server on
+#              another machine; off to the server on this machine, as the generator's own
+#              default), on or off for every run through a server
 #   --build    build folder of the Release build (default build-bench; reused when there)
 #   --port     the private server's port (default 3066; state folder /tmp/zantro-fb-bench)
 #   --forced-writes  on (default: as a real body) or off (both sides alike: shows what the
@@ -42,8 +48,10 @@ sizes=1000,10000,50000
 runs=3
 out=$ROOT/bench/results
 work=/tmp/zantro-bench
-engines=embedded,server,relay
+engines=embedded,server,lan,vpn
 delay_ms=0.5
+rate_mbit=0
+compression=auto
 build=$ROOT/build-bench
 port=3066
 forced=on
@@ -70,6 +78,8 @@ while (($#)); do
     --port) port=${2:?}; shift 2 ;;
     --forced-writes) forced=${2:?}; shift 2 ;;
     --delay-ms) delay_ms=${2:?}; shift 2 ;;
+    --rate-mbit) rate_mbit=${2:?}; shift 2 ;;
+    --wire-compression) compression=${2:?}; shift 2 ;;
     --append) append=1; shift ;;
     -h | --help) usage ;;
     *) echo "bench: unknown option $1" >&2; usage ;;
@@ -77,9 +87,12 @@ while (($#)); do
 done
 [[ "$sizes" =~ ^[0-9]+(,[0-9]+)*$ ]] || die "--sizes wants numbers separated by commas: '$sizes'"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || die "--runs wants a positive number: '$runs'"
-[[ "$engines" =~ ^(embedded|server|relay)(,(embedded|server|relay)){0,2}$ ]] ||
-  die "--engines wants embedded, server, relay, or several separated by commas: '$engines'"
+[[ "$engines" =~ ^(embedded|server|relay|lan|vpn)(,(embedded|server|relay|lan|vpn)){0,4}$ ]] ||
+  die "--engines wants embedded, server, lan, vpn, relay, or several separated by commas: '$engines'"
 [[ "$delay_ms" =~ ^[0-9]+(\.[0-9]+)?$ ]] || die "--delay-ms wants a number of milliseconds: '$delay_ms'"
+[[ "$rate_mbit" =~ ^[0-9]+(\.[0-9]+)?$ ]] || die "--rate-mbit wants a number of Mbit/s: '$rate_mbit'"
+[[ "$compression" == auto || "$compression" == on || "$compression" == off ]] ||
+  die "--wire-compression wants auto, on or off: '$compression'"
 [[ "$forced" == on || "$forced" == off ]] || die "--forced-writes wants on or off: '$forced'"
 [[ "$port" =~ ^[0-9]+$ && "$port" != 3055 ]] || die "--port wants a port number other than the test suite's 3055: '$port'"
 mkdir -p "$out" "$work"
@@ -131,7 +144,7 @@ stop_server() {
 }
 trap stop_server EXIT
 trap 'exit 130' INT TERM
-if [[ ",$engines," == *,server,* || ",$engines," == *,relay,* ]]; then
+if [[ "$engines" != embedded ]]; then
   echo "== private Firebird server on 127.0.0.1/$port"
   server_started=1
   "$ROOT/scripts/firebird-server.sh" start
@@ -162,6 +175,17 @@ forced_writes_on() {
   [[ "$header" == *"force write"* ]]
 }
 
+# through_relay ENGINE: whether the engine reaches the server through delay-relay, and
+# its link (delay each way in ms, rate each way in Mbit/s, 0 for none) in LINK.
+through_relay() {
+  case "$1" in
+    lan) link=(0.5 100) ;;
+    vpn) link=(5 20) ;;
+    relay) link=("$delay_ms" "$rate_mbit") ;;
+    *) return 1 ;;
+  esac
+}
+
 # run_one SIZE ENGINE RUN: one generation and its write limit on a fresh copy.
 run_one() {
   local size=$1 engine=$2 run=$3
@@ -179,17 +203,19 @@ run_one() {
     ! forced_writes_on "$fdb" || die "forced writes are still on on $fdb"
   fi
 
-  local db=$fdb limit_db=$dir/limit.fdb source_db=$fdb relay_pid=
-  if [[ "$engine" == server || "$engine" == relay ]]; then
+  local db=$fdb limit_db=$dir/limit.fdb source_db=$fdb relay_pid= link=() wire=$compression
+  if [[ "$engine" != embedded ]]; then
     db=127.0.0.1/$port:$fdb
     source_db=$db
     limit_db=127.0.0.1/$port:$dir/limit.fdb
   fi
-  if [[ "$engine" == relay ]]; then
-    # The generation through the relay; the write limit straight to the server (through
-    # the relay, one insert per round trip, it would only measure the delay).
+  if through_relay "$engine"; then
+    # The generation through the relay; the write limit and the floor straight to the
+    # server (they measure the database, not the link). The relay stands for a server on
+    # another machine: the generator's default compresses the wire there.
+    [[ "$wire" != auto ]] || wire=on
     db=127.0.0.1/$relay_port:$fdb
-    coproc RELAY_PROC { exec "$RELAY" --listen "$relay_port" --to "127.0.0.1:$port" --delay-ms "$delay_ms" --stats "$dir/relay.json"; }
+    coproc RELAY_PROC { exec "$RELAY" --listen "$relay_port" --to "127.0.0.1:$port" --delay-ms "${link[0]}" --rate-mbit "${link[1]}" --stats "$dir/relay.json"; }
     relay_pid=$RELAY_PROC_PID
     local ready=
     read -r -t 10 ready <&"${RELAY_PROC[0]}" || true
@@ -202,17 +228,17 @@ run_one() {
   local sync_ms
   sync_ms=$(sync_write_ms)
   echo "-- $size agents, $engine, run $run (disk: $sync_ms ms per synchronous page write)"
-  local t0 t1 status=0
+  local t0 t1 status=0 wire_env=()
+  [[ "$wire" == auto ]] || wire_env=(ZANTRO_WIRE_COMPRESSION="$wire")
   t0=$(now_ns)
-  /usr/bin/time -f '%M %U %S' -o "$dir/rusage.txt" \
+  env "${wire_env[@]}" /usr/bin/time -f '%M %U %S' -o "$dir/rusage.txt" \
     "$TOVRANE" --headless --report "$dir/report.json" "${args[@]}" >"$dir/stdout.log" 2>"$dir/stderr.log" || status=$?
   t1=$(now_ns)
   if [[ -n "$relay_pid" ]]; then
     kill -TERM "$relay_pid"
     wait "$relay_pid" || true
   fi
-  [[ "$engine" != relay || -s "$dir/relay.json" ]] || echo '{}' >"$dir/relay.json"
-  [[ "$engine" == relay ]] || echo '{}' >"$dir/relay.json"
+  [[ -n "$relay_pid" && -s "$dir/relay.json" ]] || echo '{}' >"$dir/relay.json"
   local wall
   wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
   [[ -s "$dir/report.json" ]] || { tail -n 20 "$dir/stderr.log" >&2; die "tovrane wrote no report ($dir)"; }
@@ -238,14 +264,14 @@ run_one() {
   local rusage
   rusage=$(tail -n 1 "$dir/rusage.txt")
   /usr/bin/python3 - "$size" "$engine" "$run" "$wall" "$status" "$rusage" "$sync_ms" \
-    "$dir/report.json" "$dir/limit.json" "$dir/relay.json" "$dir/floor.json" "$check_seconds" >>"$raw" <<'PY'
+    "$dir/report.json" "$dir/limit.json" "$dir/relay.json" "$dir/floor.json" "$check_seconds" "$wire" "$(cut -d' ' -f1 /proc/loadavg)" >>"$raw" <<'PY'
 import json, sys
-size, engine, run, wall, status, rusage, sync_ms, report, limit, relay, floor, check = sys.argv[1:]
+size, engine, run, wall, status, rusage, sync_ms, report, limit, relay, floor, check, wire, load = sys.argv[1:]
 maxrss, user, system = rusage.split()
 r = json.load(open(report))
 print(json.dumps({"agents": int(size), "engine": engine, "run": int(run), "seconds": float(wall),
                   "exitStatus": int(status), "peakKiB": int(maxrss), "cpuSeconds": float(user) + float(system),
-                  "syncWriteMs": float(sync_ms),
+                  "syncWriteMs": float(sync_ms), "wireCompression": wire, "load": float(load),
                   "report": {"outcome": r["outcome"], "tables": r["tables"], "refusals": len(r["refusals"])},
                   "limit": json.load(open(limit)), "relay": json.load(open(relay)),
                   "floor": {"readSeconds": json.load(open(floor))["seconds"], "checkSeconds": float(check)}}))

@@ -1,5 +1,8 @@
 #include "bench/sim_rows.h"
 
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <stdexcept>
 
 #include "fb/error.h"
@@ -99,6 +102,98 @@ void insertAll(db::Connection& target, const TableRows& rows) {
       throw db::Error(rows.table + " row " + std::to_string(r + 1) + ": " + e.what(), e.codes());
     }
   }
+}
+
+namespace {
+
+// The type a block declares for a column's values: a text as wide as its longest value.
+std::string blockType(const ColumnValues& c) {
+  switch (c.kind) {
+    case db::ColumnKind::Text: {
+      std::size_t longest = 1, begin = 0;
+      for (std::size_t end : c.textEnd) {
+        longest = std::max(longest, end - begin);
+        begin = end;
+      }
+      return "VARCHAR(" + std::to_string(longest) + ") CHARACTER SET NONE";
+    }
+    case db::ColumnKind::Integer: {
+      // Dialect 1 has no 64-bit integer: INTEGER when every value fits in one.
+      const bool fits = std::all_of(c.integers.begin(), c.integers.end(), [](std::int64_t v) {
+        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+      });
+      return fits ? "INTEGER" : "DOUBLE PRECISION";
+    }
+    case db::ColumnKind::Number:
+      return "DOUBLE PRECISION";
+    case db::ColumnKind::Date:
+      return "TIMESTAMP";
+  }
+  return "VARCHAR(1)";
+}
+
+// EXECUTE BLOCK inserting count rows; parameters R<row>_P<column>.
+std::string blockText(const TableRows& rows, std::size_t count) {
+  std::string names;
+  for (std::size_t i = 0; i < rows.columns.size(); ++i) {
+    if (!text::isPlainIdentifier(rows.columns[i].name))
+      throw std::invalid_argument("not a plain column name in " + rows.table + ": '" + rows.columns[i].name + "'");
+    names += (i ? ", " : "") + rows.columns[i].name;
+  }
+  std::vector<std::string> types;
+  for (const ColumnValues& c : rows.columns) types.push_back(blockType(c));
+  std::string inputs, body;
+  for (std::size_t r = 0; r < count; ++r) {
+    std::string values;
+    for (std::size_t i = 0; i < rows.columns.size(); ++i) {
+      const std::string p = "R" + std::to_string(r) + "_P" + std::to_string(i);
+      inputs += (inputs.empty() ? "" : ", ") + p + " " + types[i] + " = :" + p;
+      values += (i ? ", :" : ":") + p;
+    }
+    body += "  INSERT INTO " + checkedName(rows.table) + " (" + names + ") VALUES (" + values + ");\n";
+  }
+  return "EXECUTE BLOCK (" + inputs + ")\nAS\nBEGIN\n" + body + "END";
+}
+
+}  // namespace
+
+std::size_t insertInBlocks(db::Connection& target, const TableRows& rows, std::size_t mostRows) {
+  std::size_t perBlock = std::max<std::size_t>(1, mostRows);
+  std::size_t whole = 0;
+  std::size_t r = 0;
+  std::map<std::size_t, db::Statement> blocks;  // by rows per block
+  std::vector<std::vector<std::string>> names;  // per row of a block, per column
+  while (r < rows.rowCount) {
+    std::size_t count = std::min(perBlock, rows.rowCount - r);
+    while (count & (count - 1)) count &= count - 1;  // a power of two: few statements
+    auto it = blocks.find(count);
+    if (it == blocks.end()) {
+      try {
+        it = blocks.emplace(count, db::Statement(target, blockText(rows, count))).first;
+      } catch (const db::Error&) {
+        if (count == 1) throw;
+        perBlock = count / 2;  // too big for the database: half as many rows per block
+        continue;
+      }
+    }
+    whole = std::max(whole, count);
+    db::Statement& block = it->second;
+    while (names.size() < count) {
+      std::vector<std::string> row;
+      for (std::size_t i = 0; i < rows.columns.size(); ++i)
+        row.push_back("R" + std::to_string(names.size()) + "_P" + std::to_string(i));
+      names.push_back(std::move(row));
+    }
+    for (std::size_t k = 0; k < count; ++k)
+      for (std::size_t i = 0; i < rows.columns.size(); ++i) bindValue(block, names[k][i], rows.columns[i], r + k);
+    try {
+      block.execute();
+    } catch (const db::Error& e) {
+      throw db::Error(rows.table + " block from row " + std::to_string(r + 1) + ": " + e.what(), e.codes());
+    }
+    r += count;
+  }
+  return whole;
 }
 
 long countRows(db::Connection& connection, const std::string& table) {

@@ -43,6 +43,13 @@ TableRows readTable(db::Connection& source, const std::string& table);
 // number in its message.
 void insertAll(db::Connection& target, const TableRows& rows);
 
+// The same rows sent in blocks: one EXECUTE BLOCK of many rows' inserts per round trip,
+// the fastest way a server takes rows on one attachment. Blocks take as many rows as
+// the database prepares (from mostRows, halved while it refuses the statement as too big);
+// the rows left at the end go in smaller blocks. Returns the rows per whole block.
+// Throws db::Error from the database, with the table and the first row of the block.
+std::size_t insertInBlocks(db::Connection& target, const TableRows& rows, std::size_t mostRows = 256);
+
 // SELECT COUNT(*) of a table (a plain name, checked).
 long countRows(db::Connection& connection, const std::string& table);
 

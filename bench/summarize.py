@@ -11,12 +11,16 @@ from collections import defaultdict
 from pathlib import Path
 
 SIM_TABLES = ["SIMAP", "SIMDS", "SIMBS", "SIMPN", "SIMIR", "SIMAF", "SIMCR", "SIMFP"]
-ENGINES = ["embedded", "server", "relay"]
+ENGINES = ["embedded", "server", "lan", "vpn", "relay"]
+# The profiles that reach the server through delay-relay (an office network).
+LINKED = ["lan", "vpn", "relay"]
 # The targets: ratio at 10,000 agents per engine (generation / write limit), the month
 # through the server and through the relay against the embedded month at 10,000
 # agents, growth of time per agent from 1,000 to 50,000 agents, peak memory at 50,000.
-RATIO_TARGET = {"embedded": 1.5, "server": 4.0, "relay": None}
-AGAINST_EMBEDDED_TARGET = {"server": 2.0, "relay": 3.0}
+RATIO_TARGET = {"embedded": 1.5, "server": 4.0, "lan": None, "vpn": None, "relay": None}
+AGAINST_EMBEDDED_TARGET = {"server": 1.6, "lan": 2.0, "vpn": 4.0}
+BYTES_PER_AGENT_TARGET = 2048  # through the link, both directions
+EMBEDDED_OVER_FLOOR_TARGET = 1.25
 RATIO_SIZE, GROWTH_FROM, GROWTH_TO, GROWTH_TARGET, PEAK_SIZE, PEAK_TARGET_MIB = 10000, 1000, 50000, 1.3, 50000, 500
 
 
@@ -62,6 +66,9 @@ def figures_of(agents, runs):
         "summed": summed,
         "forcedWrites": {r["limit"]["forcedWrites"][side] for r in runs for side in ("source", "target")},
         "relay": [r["relay"] for r in runs if r.get("relay")],
+        "load": median([r["load"] for r in runs if "load" in r]),
+        "rowsPerBlock": runs[0]["limit"].get("rowsPerBlock", 1),
+        "wire": runs[0].get("wireCompression", "auto"),
         # The least a month can take: the write limit, the fixed statements that select and
         # count the agents, and the month check (runs from before the floor was measured
         # have none).
@@ -103,8 +110,8 @@ def results_markdown(figures, machine, previous=None, previous_note=""):
         "on a shared machine, and with forced writes on the write limit follows it).")
     out += ["", "![time per agent and ratio](bench.png)", ""]
     out.append("| agents | engine | runs | generation s | CPU s | agents/s | ms/agent | peak MiB | SIM rows | write limit s "
-               "| write limit CPU s | write limit rows/s | ratio | disk sync write ms |")
-    out.append("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+               "| write limit CPU s | write limit rows/s | ratio | disk sync write ms | load |")
+    out.append("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for a in sizes:
         for e in engines:
             f = figures.get((a, e))
@@ -116,7 +123,7 @@ def results_markdown(figures, machine, previous=None, previous_note=""):
                 f"| {fmt(f['msPerAgent'], 3)} "
                 f"| {fmt(f['peakMiB'], 0)} | {f['rows']:,} | {fmt(f['limit'])} | {fmt(f['limitCpuSeconds'])} "
                 f"| {fmt(f['rows'] / f['limit'], 0)} "
-                f"| {fmt(f['ratio'])} | {fmt(f['syncWriteMs'])} |")
+                f"| {fmt(f['ratio'])} | {fmt(f['syncWriteMs'])} | {fmt(f['load'], 1)} |")
     out += ["", "SIM rows written per second of the whole generation, per table (rows written in parentheses; "
             "AF rows summed into a stored row are counted apart):", ""]
     out.append("| agents | engine | " + " | ".join(SIM_TABLES) + " |")
@@ -132,27 +139,38 @@ def results_markdown(figures, machine, previous=None, previous_note=""):
                 s = f" +{f['summed'][t]:,} summed" if f["summed"].get(t) else ""
                 cells.append(f"{fmt(n / f['seconds'], 0)} ({n:,}{s})")
             out.append(f"| {a:,} | {e} | " + " | ".join(cells) + " |")
-    relay_rows = [(a, figures[(a, "relay")]) for a in sizes if (a, "relay") in figures and figures[(a, "relay")]["relay"]]
+    relay_rows = [(a, e, figures[(a, e)]) for a in sizes for e in LINKED
+                  if (a, e) in figures and figures[(a, e)]["relay"]]
     if relay_rows:
-        out += ["", "The relay's delay as it measured it (median of each run's median, milliseconds each way) and the "
-                "chunks it passed from the generator to the server (about one round trip each):", ""]
-        out.append("| agents | delay asked ms | to server ms | to generator ms | round trips | round trips per SIM row |")
-        out.append("|---:|---:|---:|---:|---:|---:|")
-        for a, f in relay_rows:
+        out += ["", "## Through the link", "",
+                "What `delay-relay` measured on the runs through it (medians of the runs): the delay it really added "
+                "each way (median chunk, milliseconds; with a rate it includes the time the chunk's bytes take on "
+                "the link), the bytes each way, the round trips (a chunk from the generator that follows an answer "
+                "of the server) and the wire compression the run had. The month check that follows the run is "
+                "included.", ""]
+        out.append("| agents | profile | delay asked ms | rate Mbit/s | compression | to server ms | to generator ms "
+                   "| bytes up | bytes down | bytes per agent | round trips | round trips per agent |")
+        out.append("|---:|---|---:|---:|---|---:|---:|---:|---:|---:|---:|---:|")
+        for a, e, f in relay_rows:
             rs = f["relay"]
-            trips = median([r["toServer"]["chunks"] for r in rs])
-            out.append(f"| {a:,} | {fmt(rs[0]['delayMs'], 2)} | {fmt(median([r['toServer']['medianDelayMs'] for r in rs]), 3)} "
-                       f"| {fmt(median([r['toClient']['medianDelayMs'] for r in rs]), 3)} | {trips:,.0f} "
-                       f"| {fmt(trips / f['rows'], 3)} |")
+            trips = median([r["toServer"].get("turns", r["toServer"]["chunks"]) for r in rs])
+            up = median([r["toServer"]["bytes"] for r in rs])
+            down = median([r["toClient"]["bytes"] for r in rs])
+            rate = rs[0].get("rateMbit", 0)
+            out.append(f"| {a:,} | {e} | {fmt(rs[0]['delayMs'], 2)} | {fmt(rate, 0) if rate else 'no limit'} | {f['wire']} "
+                       f"| {fmt(median([r['toServer']['medianDelayMs'] for r in rs]), 3)} "
+                       f"| {fmt(median([r['toClient']['medianDelayMs'] for r in rs]), 3)} | {up:,.0f} | {down:,.0f} "
+                       f"| {fmt((up + down) / a, 0)} | {trips:,.0f} | {fmt(trips / a, 3)} |")
     out += ["", "## Against the embedded month", ""]
-    out.append("| agents | engine | generation s | × embedded |")
-    out.append("|---:|---|---:|---:|")
+    out.append("| agents | engine | generation s | × embedded | write limit s | rows per block | × write limit |")
+    out.append("|---:|---|---:|---:|---:|---:|---:|")
     for a in sizes:
         base = figures.get((a, "embedded"))
-        for e in ("server", "relay"):
+        for e in ("server", "lan", "vpn", "relay"):
             f = figures.get((a, e))
             if f and base:
-                out.append(f"| {a:,} | {e} | {fmt(f['seconds'])} | {fmt(f['seconds'] / base['seconds'])} |")
+                out.append(f"| {a:,} | {e} | {fmt(f['seconds'])} | {fmt(f['seconds'] / base['seconds'])} "
+                           f"| {fmt(f['limit'])} | {f['rowsPerBlock']} | {fmt(f['ratio'])} |")
     floor_rows = [((a, e), figures[(a, e)]) for a in sizes for e in engines
                   if (a, e) in figures and figures[(a, e)]["floorRuns"]]
     if floor_rows:
@@ -190,6 +208,16 @@ def results_markdown(figures, machine, previous=None, previous_note=""):
     if f and f["floorRuns"]:
         out.append(target_row(f"floor / write limit at {RATIO_SIZE:,} agents (the least ratio possible)", "embedded",
                               f["floorRatio"], RATIO_TARGET["embedded"], "≤"))
+    if f and f["floorRuns"]:
+        out.append(target_row(f"month (check included) / floor at {RATIO_SIZE:,} agents", "embedded",
+                              f["overFloor"], EMBEDDED_OVER_FLOOR_TARGET, "≤"))
+    for e in LINKED:
+        f = figures.get((RATIO_SIZE, e))
+        if f and f["relay"]:
+            rs = f["relay"]
+            per_agent = median([r["toServer"]["bytes"] + r["toClient"]["bytes"] for r in rs]) / RATIO_SIZE
+            out.append(target_row(f"bytes through the link per agent at {RATIO_SIZE:,} agents", e, per_agent,
+                                  BYTES_PER_AGENT_TARGET, "≤"))
     base = figures.get((RATIO_SIZE, "embedded"))
     for e, target in AGAINST_EMBEDDED_TARGET.items():
         f = figures.get((RATIO_SIZE, e))
@@ -226,7 +254,7 @@ def gnuplot_script(figures, out_dir, previous=None):
         lines += [f"{a} {f['msPerAgent']:.6f} {f['limitMsPerAgent']:.6f} {f['ratio']:.4f} {f['floorRatio']:.4f}"
                   for a, f in rows]
         (out_dir / f"bench-{e}.dat").write_text("\n".join(lines) + "\n")
-    colours = {"embedded": "#1f77b4", "server": "#d62728", "relay": "#2ca02c"}
+    colours = {"embedded": "#1f77b4", "server": "#d62728", "lan": "#2ca02c", "vpn": "#9467bd", "relay": "#8c564b"}
     left = ", ".join(
         f"'bench-{e}.dat' using 1:2 with linespoints lw 2 lc rgb '{colours[e]}' pt 7 title '{e}: generation', "
         f"'' using 1:3 with linespoints lw 1 dt 2 lc rgb '{colours[e]}' pt 6 title '{e}: write limit'"
@@ -281,7 +309,7 @@ def main():
     previous, note = {}, ""
     if args.previous:
         previous = {key: figures_of(key[0], runs) for key, runs in group_runs(args.previous).items()}
-        note = "bench/results/previous/RESULTS.md, rows sent one per round trip"
+        note = "bench/results/previous/RESULTS.md, before the wire compression and the write limit in blocks"
     markdown = results_markdown(figures, args.machine, previous, note)
     (out_dir / "RESULTS.md").write_text(markdown)
     (out_dir / "bench.gp").write_text(gnuplot_script(figures, out_dir, previous))

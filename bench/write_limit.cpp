@@ -1,12 +1,17 @@
 // write-limit: the database's own write speed for the rows one generation wrote.
 //
-//   write-limit --source DB --target DB [--month TAG] [--extra AY1,AZ1,AC1]
+//   write-limit --source DB --target DB [--month TAG] [--extra AY1,AZ1,AC1] [--blocks auto|on|off]
+//               [--rows-per-block 8]
 //
 // Reads every row of the eight SIM tables from the generated database SOURCE, creates
 // TARGET (which must not exist) with the same page size and forced-writes setting and
 // the body's whole schema for that layout (SIMAF and SIMCR with their run-time
-// columns), then times inserting exactly those rows: one transaction, one prepared
-// statement per table, no lookups. DB is a local path (embedded engine) or
+// columns), then times inserting exactly those rows the fastest way the engine takes
+// them: one transaction, no lookups; in-process, one prepared insert per table and
+// row; through a server, rows in blocks of --rows-per-block rows (one round trip per
+// block: bench::insertInBlocks; 8 by default, the size this server took fastest: from
+// 64 rows up a block costs the server more per row than it saves in round trips, see
+// bench/results/RESULTS.md). --blocks on/off forces either way. DB is a local path (embedded engine) or
 // "host/port:path" (server); the password is the ISC_PASSWORD setting.
 //
 // Prints one JSON object on standard output: the seconds of the inserts and their
@@ -17,6 +22,7 @@
 // of TARGET holds as many rows as SOURCE's.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -26,6 +32,7 @@
 
 #include "body_schema/body_schema.h"
 #include "bench/command_options.h"
+#include "paths/database_path.h"
 #include "fb/catalogue.h"
 #include "fb/connection.h"
 #include "fb/error.h"
@@ -36,13 +43,14 @@
 namespace {
 
 struct Options {
-  std::string source, target;
+  std::string source, target, blocks = "auto", rowsPerBlock = "8";
   bench::LayoutOptions layout;
 };
 
 Options parse(int argc, char** argv) {
   Options o;
-  o.layout = bench::parseOptions(argc, argv, {{"--source", &o.source}, {"--target", &o.target}});
+  o.layout = bench::parseOptions(argc, argv, {{"--source", &o.source}, {"--target", &o.target}, {"--blocks", &o.blocks}, {"--rows-per-block", &o.rowsPerBlock}});
+  if (o.blocks != "auto" && o.blocks != "on" && o.blocks != "off") throw bench::Usage{"--blocks wants auto, on or off"};
   return o;
 }
 
@@ -86,7 +94,7 @@ int main(int argc, char** argv) {
     options = parse(argc, argv);
   } catch (const bench::Usage& u) {
     std::cerr << "write-limit: " << u.message
-              << "\nusage: write-limit --source DB --target DB [--month TAG] [--extra AY1,AZ1,AC1]\n";
+              << "\nusage: write-limit --source DB --target DB [--month TAG] [--extra AY1,AZ1,AC1] [--blocks auto|on|off] [--rows-per-block N]\n";
     return 2;
   }
 
@@ -113,12 +121,18 @@ int main(int argc, char** argv) {
     target.commit();
     schema::createBody(target, layout);
 
+    const bool inBlocks =
+        options.blocks == "on" || (options.blocks == "auto" && !paths::splitServerPrefix(options.target).server.empty());
+    std::size_t rowsPerBlock = 1;
     std::vector<double> tableSeconds;
     const double cpu0 = cpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     for (const bench::TableRows& rows : tables) {
       const auto t1 = std::chrono::steady_clock::now();
-      bench::insertAll(target, rows);
+      if (inBlocks)
+        rowsPerBlock = std::max(rowsPerBlock, bench::insertInBlocks(target, rows, std::stoul(options.rowsPerBlock)));
+      else
+        bench::insertAll(target, rows);
       tableSeconds.push_back(secondsSince(t1));
     }
     const auto tCommit = std::chrono::steady_clock::now();
@@ -138,6 +152,7 @@ int main(int argc, char** argv) {
     target.commit();
 
     std::string json = "{\"seconds\": " + std::to_string(totalSeconds) + ", \"rows\": " + std::to_string(totalRows) +
+                       ", \"rowsPerBlock\": " + std::to_string(rowsPerBlock) +
                        ", \"commitSeconds\": " + std::to_string(commitSeconds) +
                        ", \"cpuSeconds\": " + std::to_string(totalCpuSeconds) +
                        ", \"pageSize\": " + std::to_string(targetSettings.pageSize) +

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Everything a build files for a month, as plain files to compare between two builds
 # (a change that must not change behaviour): on fresh sample bodies with extra payrolls
-# and the accounting files, embedded and through the test server, a first run and a
+# and the accounting files, embedded and through the test server (its wire plain, and
+# compressed as a server on another machine has it: the lan and vpn profiles of
+# bench/run.sh), a first run and a
 # second one added to it, the eight SIM tables (every row, sorted), the run reports,
 # the check's summary and page, and the eight export files.
 #   scripts/month-snapshot.sh BUILD OUT [AGENTS]     (AGENTS default 300)
@@ -32,14 +34,17 @@ blank() {  # file: the check's time and the snapshot's folder blanked
 }
 
 engines=(embedded)
-[ -n "${ZANTRO_FB_SERVER:-}" ] && engines+=(server)
+[ -n "${ZANTRO_FB_SERVER:-}" ] && engines+=(server compressed)
 for engine in "${engines[@]}"; do
   body="$out/body-$engine"
   mkdir -p "$body"
   line="$("$build/bin/sample-body" --out "$body" --agents "$agents" --extra AY1,AZ1,AC1 --accounting-link 2>/dev/null)"
   eval "set -- $line"
   args=("$@")
-  [ "$engine" = server ] && args[8]="$ZANTRO_FB_SERVER:${args[8]}"
+  [ "$engine" != embedded ] && args[8]="$ZANTRO_FB_SERVER:${args[8]}"
+  wire=off
+  [ "$engine" = compressed ] && wire=on
+  export ZANTRO_WIRE_COMPRESSION=$wire
   for run in first second; do
     dir="$out/$engine-$run"
     mkdir -p "$dir/export"

@@ -283,6 +283,14 @@ std::string defaultPassword() {
   return env && *env ? std::string(env) : std::string("quillbark");
 }
 
+std::optional<bool> wireCompressionSetting() {
+  const char* env = std::getenv("ZANTRO_WIRE_COMPRESSION");
+  const std::string value = text::asciiUpper(text::trim(env ? env : ""));
+  if (value == "ON" || value == "1" || value == "TRUE" || value == "YES") return true;
+  if (value == "OFF" || value == "0" || value == "FALSE" || value == "NO") return false;
+  return std::nullopt;
+}
+
 ConnectParams ConnectParams::fromLines(const std::vector<std::string>& lines) {
   ConnectParams p;
   bool passwordGiven = false;
@@ -329,6 +337,7 @@ std::shared_ptr<detail::ConnectionState> open(const ConnectParams& params, bool 
     // Windows-1252 (as the payroll program passes its arguments) is converted first,
     // so "São" reaches the file whichever way it came.
     dpb->insertTag(&st, isc_dpb_utf8_filename);
+    if (params.wireCompression) dpb->insertString(&st, isc_dpb_config, "WireCompression=true");
     const std::string file =
         text::isValidUtf8(params.database) ? params.database : text::cp1252ToUtf8(params.database);
     IProvider* provider = detail::master()->getDispatcher();

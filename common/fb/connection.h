@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,11 @@ struct ConnectParams {
   // true: every transaction of the connection is read-only, so the database refuses any
   // write (a mode that only reads cannot leave a trace in the body by mistake).
   bool readOnly = false;
+  // true: what travels between this program and a database server is compressed (the
+  // client's wire compression, asked for this attachment; the server follows the
+  // client). Fewer bytes on a slow link for some CPU on both sides; no effect on an
+  // engine in this process.
+  bool wireCompression = false;
 
   // Reads "Name=Value" lines (names without regard to case): Database, user_name,
   // password, sqldialect, and lc_ctype/charset; other lines are ignored. A missing
@@ -47,6 +53,11 @@ struct ConnectParams {
 // The database password setting: the environment variable ISC_PASSWORD when set,
 // else the payroll product's documented default.
 std::string defaultPassword();
+
+// The wire compression setting: the environment variable ZANTRO_WIRE_COMPRESSION, "on"
+// or "off" (also 1/0, true/false, yes/no, any case); nullopt when it is unset, empty or
+// anything else, for the caller's default.
+std::optional<bool> wireCompressionSetting();
 
 // Told while a write waits for a row that another connection holds: the table the
 // statement writes and the whole seconds waited so far (at least 1), measured on a

@@ -2,7 +2,11 @@
 // running for the tests) through the server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "fb/catalogue.h"
 #include "fb/connection.h"
@@ -448,3 +452,48 @@ TEST(ErrorKinds, MachineFailuresAreToldByTheirCodes) {
     }
   }
 }
+
+namespace {
+
+// Through a server, the attachment's wire is compressed exactly when the connection
+// asks for it (the server follows the client); the rows read are the same either way.
+TEST(WireCompression, TheServerCompressesTheAttachmentThatAsksForIt) {
+  const std::vector<Engine> engines = db::testing::availableEngines();
+  if (std::find(engines.begin(), engines.end(), Engine::Server) == engines.end())
+    GTEST_SKIP() << "no server for the tests";
+  db::testing::TempFolder folder;
+  const auto file = folder.path() / "wire.fdb";
+  Connection::create(db::testing::paramsFor(Engine::Server, file)).commit();
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
+    db::ConnectParams p = db::testing::paramsFor(Engine::Server, file);
+    p.wireCompression = compressed;
+    Connection c = Connection::attach(p);
+    Statement st(c, "select rdb$get_context('SYSTEM', 'WIRE_COMPRESSED'), cast('abc' as char(300)) "
+                    "from RDB$DATABASE");
+    ASSERT_TRUE(st.openFirst());
+    EXPECT_EQ(st.asText(0), compressed ? "TRUE" : "FALSE");
+    EXPECT_EQ(st.asText(1), "abc" + std::string(297, ' '));
+  }
+}
+
+// The office's setting: on and off in their usual spellings, anything else the default.
+TEST(WireCompression, SettingReadsOnOffOrNothing) {
+  const char* const name = "ZANTRO_WIRE_COMPRESSION";
+  const char* const before = std::getenv(name);
+  const std::string kept = before ? before : "";
+  const struct {
+    const char* value;
+    std::optional<bool> expected;
+  } cases[] = {{nullptr, std::nullopt}, {"", std::nullopt}, {"on", true},   {" Yes ", true}, {"1", true},
+               {"TRUE", true},          {"off", false},     {"No", false},  {"0", false},    {"false", false},
+               {"maybe", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    c.value ? setenv(name, c.value, 1) : unsetenv(name);
+    EXPECT_EQ(db::wireCompressionSetting(), c.expected);
+  }
+  before ? setenv(name, kept.c_str(), 1) : unsetenv(name);
+}
+
+}  // namespace

@@ -1,9 +1,11 @@
 // Rows sent many per round trip give exactly what rows sent one by one give: the same
-// SIM tables and the same run report, embedded and through a server, on a first run
-// of the month and on a second one (where every item repeats and is summed).
+// SIM tables and the same run report, embedded and through a server (its wire plain,
+// and compressed as for a server on another machine), on a first run of the month and
+// on a second one (where every item repeats and is summed).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,10 +45,30 @@ std::map<std::string, std::vector<std::string>> simRows(db::Connection& c) {
 struct Variant {
   Engine engine;
   int rowsPerBatch;
+  bool compressed = false;  // the wire compression a server on another machine has
   std::string name() const {
-    return db::testing::engineName(engine) +
+    return db::testing::engineName(engine) + (compressed ? ", compressed" : "") +
            (rowsPerBatch > 1 ? ", up to " + std::to_string(rowsPerBatch) + " rows per block" : ", row by row");
   }
+};
+
+// The wire compression setting for a scope; the value before comes back at its end.
+class CompressionForScope {
+ public:
+  explicit CompressionForScope(bool on) {
+    const char* before = std::getenv(kName);
+    had_ = before != nullptr;
+    kept_ = before ? before : "";
+    on ? setenv(kName, "on", 1) : unsetenv(kName);
+  }
+  ~CompressionForScope() { had_ ? setenv(kName, kept_.c_str(), 1) : unsetenv(kName); }
+  CompressionForScope(const CompressionForScope&) = delete;
+  CompressionForScope& operator=(const CompressionForScope&) = delete;
+
+ private:
+  static constexpr const char* kName = "ZANTRO_WIRE_COMPRESSION";
+  bool had_ = false;
+  std::string kept_;
 };
 
 // What one run of the month left: the report and the tables.
@@ -83,6 +105,7 @@ class HeldInsertsEquivalence : public ::testing::Test {
     gen::testing::RecordingUi ui;
     RunResult result;
     {
+      const CompressionForScope compression(v.compressed);
       gen::RunContext ctx{gen::Arguments(args), ui, paths::DriveMap(folder_.path())};
       gen::startUp(ctx);
       ctx.setStoredMonthPolicy(gen::StoredMonthPolicy::Add);  // the second run adds to the first
@@ -92,6 +115,12 @@ class HeldInsertsEquivalence : public ::testing::Test {
       result.report = gen::reportJson(ctx.report(), outcome);
       result.simaf = ctx.report().counts().at("SIMAF");
       result.traffic = ctx.heldInserts().traffic();
+      if (v.engine == Engine::Server) {
+        // Compressed only when asked: the test server is on this machine.
+        db::Statement wire(ctx.sim(), "select rdb$get_context('SYSTEM', 'WIRE_COMPRESSED') from RDB$DATABASE");
+        EXPECT_TRUE(wire.openFirst());
+        EXPECT_EQ(wire.asText(0), v.compressed ? "TRUE" : "FALSE") << v.name();
+      }
     }
     db::Connection c = db::Connection::attach(db::testing::paramsFor(v.engine, body.database));
     result.tables = simRows(c);
@@ -106,6 +135,7 @@ TEST_F(HeldInsertsEquivalence, SameTablesAndReportAsRowByRow) {
   for (Engine e : db::testing::availableEngines()) {
     variants.push_back({e, 1});
     variants.push_back({e, gen::HeldInserts::kDefaultRowsPerBatch});
+    if (e == Engine::Server) variants.push_back({e, gen::HeldInserts::kDefaultRowsPerBatch, true});
     if (e == Engine::Embedded) {
       variants.push_back({e, 7});  // batches that end anywhere in an agent's items
       // More rows than the database takes in one statement (its limit on the tables a

@@ -43,6 +43,9 @@ db::ConnectParams RunContext::params() const {
   db::ConnectParams p = db::ConnectParams::fromLines(connectionLines());
   // A database on this machine named with a drive letter opens through the drive map.
   p.database = paths::mapLocalDatabasePath(files_.drives(), p.database);
+  // Compressed where the bytes cross a network: a server on another machine, unless the
+  // office turned it off (README, Settings); a server on this machine only pays the CPU.
+  p.wireCompression = db::wireCompressionSetting().value_or(!paths::isLocalDatabasePath(p.database));
   return p;
 }
 
