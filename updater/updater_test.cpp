@@ -21,6 +21,8 @@ using testing::Workstation;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kLocalServerLine = "SERVER NAME=localhost:C:\\ZANTRO\\EXE\\PADRAO.FDB";
+// The server name line of a network workstation: the server its NET USE output names.
+std::string networkServerLine(const Workstation& w) { return "SERVER NAME=" + w.server + ":C:\\ZANTRO\\EXE\\PADRAO.FDB"; }
 constexpr const char* kStarted = "Atualização Iniciada, aguarde término do processo.";
 constexpr const char* kCompleted = "Processo de atualização concluído.";
 constexpr const char* kNotCompleted = "Não concluída, feche todos os modulos e tente novamente.";
@@ -47,9 +49,9 @@ TEST(UpdaterStart, NetworkCaseTakesTheServerFromNetUseAndTheFolderFromTheIni) {
   auto u = w.updater();
   ASSERT_TRUE(u->create()) << ::testing::PrintToString(w.view.messageTexts());
   EXPECT_EQ(w.services.calls, Strings{"netuse L: C:\\SERV.TXT"});
-  EXPECT_EQ(u->server(), "localhost");
+  EXPECT_EQ(u->server(), w.server);
   EXPECT_EQ(u->serverFolder(), "C:\\ZANTRO\\EXE");
-  EXPECT_EQ(u->serverNameLine(), kLocalServerLine);
+  EXPECT_EQ(u->serverNameLine(), networkServerLine(w));
   EXPECT_NE(u->networkConfig().find("HOOT=C:\\ZANTRO\\"), std::string::npos);
   EXPECT_EQ(w.view.installedVersion, "2503-A");
 }
