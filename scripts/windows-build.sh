@@ -71,9 +71,7 @@ cp "$out"/fbclient/install/*.dll "$out/tests/"
 # drive folder; a table in WIN1252, which the private test server refuses to any client
 # (its character sets are not installed).
 not_yet=(
-  'UpdaterStart.LocalCaseUsesThisMachineWithoutNetUse' 'UpdaterStart.AReleaseMarkerSwitchesToReleaseMode'
-  'UpdaterStart.WithoutTheVersionTableTheInstalledVersionStaysAsItStarted'
-  'UpdateTest.WithoutTheVersionTableTheProgramEnds' 'UpdaterLocal.*'
+  'UpdaterStart.LocalCaseUsesThisMachineWithoutNetUse' 'UpdaterLocal.*'
   'DatabaseLocation.ARealPathWithAColonIsRefusedWithTheWayOut'
   'Engines/DatabaseTest.AccentedDatabasePathsOpenAsUtf8OrWindows1252/*'
   'StartUp.ConnectsAndReadsTheClient'

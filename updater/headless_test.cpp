@@ -40,9 +40,6 @@ TEST(Headless, ACompletedUpdateExitsWithZero) {
   EXPECT_EQ(w.services.pages.size(), 1u);
 }
 
-// Both places on POSIX; on Windows the network one only: the local case names the database
-// "localhost:C:\...", a local attach that needs a Windows server or its embedded engine,
-// which neither Wine nor the test client has.
 TEST(Headless, EveryOtherEndExitsWithOneAndSaysWhy) {
   struct Case {
     const char* name;
@@ -70,12 +67,7 @@ TEST(Headless, EveryOtherEndExitsWithOneAndSaysWhy) {
        },
        "[Kelvast] '25X3' não é um valor inteiro válido\n"},
   };
-#ifdef _WIN32
-  const Place places[] = {Place::Network};
-#else
-  const Place places[] = {Place::Local, Place::Network};
-#endif
-  for (const Place place : places) {
+  for (const Place place : testing::placesWithADatabase()) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (place == Place::Local ? " (local)" : " (network)"));
       Workstation w(place);

@@ -13,6 +13,14 @@ namespace fs = std::filesystem;
 
 namespace updater::testing {
 
+std::vector<Place> placesWithADatabase() {
+#ifdef _WIN32
+  return {Place::Network};
+#else
+  return {Place::Local, Place::Network};
+#endif
+}
+
 std::string versionLine(char action, const std::string& source, const std::string& destination) {
   std::string line(1, action);
   line += source;

@@ -26,6 +26,12 @@ namespace updater::testing {
 
 enum class Place { Local, Network };
 
+// The places where a workstation's database can be opened here: both on POSIX; on Windows
+// the network one only, since the local case names its database "localhost:C:\...", a local
+// attach that needs a Windows server or its embedded engine, which neither Wine nor the
+// test client has.
+std::vector<Place> placesWithADatabase();
+
 // One line of a version file: the action, then both paths in their fixed columns.
 std::string versionLine(char action, const std::string& source, const std::string& destination);
 
