@@ -300,7 +300,7 @@ cmd_alias() {
   local name="${1:?alias: the name is missing}" file="${2:-}" conf="$STATE/databases.conf"
   [[ "$name" != *$'\n'* && "$name" != *=* && "$file" != *$'\n'* ]] || die "alias: a name or file with '=' or a line break"
   [[ -z "$file" || "$file" == /* ]] || die "alias: the file must be an absolute path"
-  [[ -f "$conf" ]] || die "alias: $conf does not exist: start the server first"
+  [[ -f "$conf" && -n "$(running_pid)" ]] || die "alias: no server runs from $STATE: start it first"
   local kept
   kept=$(awk -v key="$name = " 'index($0, key) != 1' "$conf")
   sleep 1

@@ -54,9 +54,11 @@ export ZANTRO_TEST_UNC='\\zantro-test\share'
 # The updater's workstation (updater/testing/updater_fixture.h): the network drive L:, a
 # drive letter as Wine maps one (dosdevices/l:), and the payroll database by the name the
 # updater sends a server, C:\ZANTRO\EXE\PADRAO.FDB, which the test server opens on the
-# prefix's C: through an alias, as a Windows server opens its own path.
+# prefix's C: through an alias, as a Windows server opens its own path. The fixture
+# empties C:\ZANTRO and L: only where ZANTRO_TEST_WORKSTATION says they are the tests'.
 mkdir -p "$prefix/drive_l"
 ln -sfn "$prefix/drive_l" "$prefix/dosdevices/l:"
+export ZANTRO_TEST_WORKSTATION=this-prefix
 scripts/firebird-server.sh alias 'C:\ZANTRO\EXE\PADRAO.FDB' "$prefix/drive_c/ZANTRO/EXE/PADRAO.FDB"
 trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true; scripts/firebird-server.sh alias '"'"'C:\ZANTRO\EXE\PADRAO.FDB'"'"' || true; rm -rf "$prefix"' EXIT
 # The client beside the test programs (the programs' own folder keeps none: a test

@@ -78,6 +78,11 @@ db::ConnectParams databaseParams(const fs::path& file) {
 Workstation::Workstation(Place place)
     : drives_(tree_.root() / "drives"), server(networkServer()), services(drives_) {
 #ifdef _WIN32
+  // The fixture empties C:\ZANTRO and L:, so only on a machine that says they are the tests'.
+  const char* own = std::getenv("ZANTRO_TEST_WORKSTATION");
+  if (!own || !*own)
+    throw std::runtime_error("the updater's Windows tests empty C:\\ZANTRO and L: of this machine: set "
+                             "ZANTRO_TEST_WORKSTATION where they are the tests' (windows-build.sh does, in its Wine prefix)");
   if (!fs::is_directory("L:\\")) throw std::runtime_error("the updater's Windows tests need drive L: (windows-build.sh maps it)");
   clearDrives();
 #else

@@ -5,7 +5,8 @@
 // (C: a symbolic link to "drive_c", L: a folder), the server is "localhost" and the
 // embedded engine opens the database. On Windows (under Wine) the drives are the machine's
 // own C: and L: (the Wine prefix's; windows-build.sh maps L:), emptied of what the
-// workstation writes when it is made and when it goes, so one workstation at a time; the
+// workstation writes when it is made and when it goes, so one workstation at a time and
+// only where ZANTRO_TEST_WORKSTATION is set (never on an office's machine); the
 // server is the test server (ZANTRO_FB_SERVER), whose alias for C:\ZANTRO\EXE\PADRAO.FDB
 // opens the file on the prefix's C: (windows-build.sh sets it), as a Windows server opens
 // its own path.
