@@ -5,6 +5,11 @@
 #                                       until a real login works
 #   scripts/firebird-server.sh stop     stop exactly the process that start launched
 #   scripts/firebird-server.sh status   exit 0 when it runs, 3 when it does not
+#   scripts/firebird-server.sh alias NAME [FILE]
+#                                       the database name NAME, as a client sends it,
+#                                       opens FILE (an absolute path); without FILE the
+#                                       alias goes. The Windows tests name a Windows
+#                                       server's own path (C:\ZANTRO\EXE\PADRAO.FDB) this way.
 #
 # Settings (environment):
 #   ISC_PASSWORD      SYSDBA's password; required by start. It goes into a fresh
@@ -289,12 +294,28 @@ cmd_status() {
   return 3
 }
 
+# The server reads databases.conf again when it changes (its time, to the second): the
+# wait keeps two changes in a row apart.
+cmd_alias() {
+  local name="${1:?alias: the name is missing}" file="${2:-}" conf="$STATE/databases.conf"
+  [[ "$name" != *$'\n'* && "$name" != *=* && "$file" != *$'\n'* ]] || die "alias: a name or file with '=' or a line break"
+  [[ -z "$file" || "$file" == /* ]] || die "alias: the file must be an absolute path"
+  [[ -f "$conf" && -n "$(running_pid)" ]] || die "alias: no server runs from $STATE: start it first"
+  local kept
+  kept=$(awk -v key="$name = " 'index($0, key) != 1' "$conf")
+  sleep 1
+  { printf '%s\n' "$kept"; if [[ -n "$file" ]]; then printf '%s = %s\n' "$name" "$file"; fi; } >"$conf.new"
+  mv "$conf.new" "$conf"
+  sleep 1
+}
+
 case "${1:-}" in
   start) cmd_start ;;
   stop) cmd_stop ;;
   status) cmd_status ;;
+  alias) shift; cmd_alias "$@" ;;
   *)
-    echo "usage: $0 start|stop|status" >&2
+    echo "usage: $0 start|stop|status|alias NAME [FILE]" >&2
     exit 2
     ;;
 esac

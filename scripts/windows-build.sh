@@ -55,18 +55,29 @@ done
 mkdir -p "$prefix/share" "$prefix/dosdevices/unc/zantro-test"
 ln -sfn "$prefix/share" "$prefix/dosdevices/unc/zantro-test/share"
 export ZANTRO_TEST_UNC='\\zantro-test\share'
+# The updater's workstation (updater/testing/updater_fixture.h): the network drive L:, a
+# drive letter as Wine maps one (dosdevices/l:), and the payroll database by the name the
+# updater sends a server, C:\ZANTRO\EXE\PADRAO.FDB, which the test server opens on the
+# prefix's C: through an alias, as a Windows server opens its own path. The fixture
+# empties C:\ZANTRO and L: only where ZANTRO_TEST_WORKSTATION says they are the tests'.
+mkdir -p "$prefix/drive_l"
+ln -sfn "$prefix/drive_l" "$prefix/dosdevices/l:"
+export ZANTRO_TEST_WORKSTATION=this-prefix
+scripts/firebird-server.sh alias 'C:\ZANTRO\EXE\PADRAO.FDB' "$prefix/drive_c/ZANTRO/EXE/PADRAO.FDB"
+trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true; scripts/firebird-server.sh alias '"'"'C:\ZANTRO\EXE\PADRAO.FDB'"'"' || true; rm -rf "$prefix"' EXIT
 # The client beside the test programs (the programs' own folder keeps none: a test
 # there checks what a run says without it).
 cp "$out"/fbclient/install/*.dll "$out/tests/"
 # Cases not yet made to run on Windows (see the README's Windows section): the
-# updater's workstation fixture builds POSIX drive folders with symbolic links; the
+# updater's local case, whose database "localhost:C:\ZANTRO\EXE\PADRAO.FDB" is a local
+# attach that needs a Windows server or its embedded engine (neither Wine nor the test
+# client has one), and the POSIX drive map's refusal of a real path with a colon; the
 # startup's accounting folder is compared in its POSIX spelling; a fixture path with
 # accents is built from UTF-8 bytes in the ANSI code page; an export through a POSIX
-# drive folder; a table in WIN1252, which the private
-# test server refuses to any client (its character sets are not installed).
+# drive folder; a table in WIN1252, which the private test server refuses to any client
+# (its character sets are not installed).
 not_yet=(
-  'UpdateTest.*' 'UpdaterStart.*' 'UpdaterEnd.*' 'UpdaterLocal.*' 'Headless.*'
-  'DatabaseLocation.LocalhostIsTheEmbeddedEngineOnTheMappedPathOthersGoOverTcp'
+  'UpdaterStart.LocalCaseUsesThisMachineWithoutNetUse' 'UpdaterLocal.*'
   'DatabaseLocation.ARealPathWithAColonIsRefusedWithTheWayOut'
   'Engines/DatabaseTest.AccentedDatabasePathsOpenAsUtf8OrWindows1252/*'
   'StartUp.ConnectsAndReadsTheClient'

@@ -44,10 +44,9 @@ TEST(Headless, EveryOtherEndExitsWithOneAndSaysWhy) {
   struct Case {
     const char* name;
     void (*prepare)(Workstation&);
-    const char* line;
+    const char* line;  // "" for the server name line
   } cases[] = {
-      {"no database", [](Workstation&) {},
-       "[Kelvast] Erro ao conectar o banco de dados, SERVER NAME=localhost:C:\\ZANTRO\\EXE\\PADRAO.FDB\n"},
+      {"no database", [](Workstation&) {}, ""},
       {"older version",
        [](Workstation& w) {
          w.createDatabase("2504-A");
@@ -68,14 +67,20 @@ TEST(Headless, EveryOtherEndExitsWithOneAndSaysWhy) {
        },
        "[Kelvast] '25X3' não é um valor inteiro válido\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Workstation w(Place::Local);
-    c.prepare(w);
-    const HeadlessRun run = runOn(w);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
-    EXPECT_EQ(w.services.pages.size(), 1u);  // the window's end, whatever ended the run
+  for (const Place place : testing::placesWithADatabase()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (place == Place::Local ? " (local)" : " (network)"));
+      Workstation w(place);
+      c.prepare(w);
+      const std::string server = place == Place::Local ? "localhost" : w.server;
+      const std::string line = *c.line ? std::string(c.line)
+                                       : "[Kelvast] Erro ao conectar o banco de dados, SERVER NAME=" + server +
+                                             ":C:\\ZANTRO\\EXE\\PADRAO.FDB\n";
+      const HeadlessRun run = runOn(w);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+      EXPECT_EQ(w.services.pages.size(), 1u);  // the window's end, whatever ended the run
+    }
   }
 }
 

@@ -21,6 +21,8 @@ using testing::Workstation;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kLocalServerLine = "SERVER NAME=localhost:C:\\ZANTRO\\EXE\\PADRAO.FDB";
+// The server name line of a network workstation: the server its NET USE output names.
+std::string networkServerLine(const Workstation& w) { return "SERVER NAME=" + w.server + ":C:\\ZANTRO\\EXE\\PADRAO.FDB"; }
 constexpr const char* kStarted = "Atualização Iniciada, aguarde término do processo.";
 constexpr const char* kCompleted = "Processo de atualização concluído.";
 constexpr const char* kNotCompleted = "Não concluída, feche todos os modulos e tente novamente.";
@@ -47,9 +49,9 @@ TEST(UpdaterStart, NetworkCaseTakesTheServerFromNetUseAndTheFolderFromTheIni) {
   auto u = w.updater();
   ASSERT_TRUE(u->create()) << ::testing::PrintToString(w.view.messageTexts());
   EXPECT_EQ(w.services.calls, Strings{"netuse L: C:\\SERV.TXT"});
-  EXPECT_EQ(u->server(), "localhost");
+  EXPECT_EQ(u->server(), w.server);
   EXPECT_EQ(u->serverFolder(), "C:\\ZANTRO\\EXE");
-  EXPECT_EQ(u->serverNameLine(), kLocalServerLine);
+  EXPECT_EQ(u->serverNameLine(), networkServerLine(w));
   EXPECT_NE(u->networkConfig().find("HOOT=C:\\ZANTRO\\"), std::string::npos);
   EXPECT_EQ(w.view.installedVersion, "2503-A");
 }
@@ -118,22 +120,28 @@ TEST(UpdaterStart, AFailedConnectionShowsTheServerNameLineOnly) {
 }
 
 TEST(UpdaterStart, AReleaseMarkerSwitchesToReleaseMode) {
-  Workstation w(Place::Local);
-  w.createDatabase("2503-A");
-  w.write("C:\\ZANTRO\\TXT\\RELEASE.TXT", releaseMarker("R1", "14/03/2025", "2503-B", "x"));  // any case
-  auto u = w.updater();
-  ASSERT_TRUE(u->create());
-  EXPECT_TRUE(w.view.releaseMode);
+  for (const Place place : testing::placesWithADatabase()) {
+    Workstation w(place);
+    SCOPED_TRACE(w.base);
+    w.createDatabase("2503-A");
+    w.write(w.base + "\\TXT\\RELEASE.TXT", releaseMarker("R1", "14/03/2025", "2503-B", "x"));  // any case
+    auto u = w.updater();
+    ASSERT_TRUE(u->create());
+    EXPECT_TRUE(w.view.releaseMode);
+  }
 }
 
 TEST(UpdaterStart, WithoutTheVersionTableTheInstalledVersionStaysAsItStarted) {
-  Workstation w(Place::Local);
-  w.createDatabase(std::nullopt, false);
-  auto u = w.updater();
-  ASSERT_TRUE(u->create());
-  EXPECT_EQ(w.view.installedVersion, "0.0.0.0");
-  EXPECT_FALSE(u->hasTable("TB_VERSOES"));
-  EXPECT_TRUE(u->hasTable("TB_RELEASE"));
+  for (const Place place : testing::placesWithADatabase()) {
+    Workstation w(place);
+    SCOPED_TRACE(w.base);
+    w.createDatabase(std::nullopt, false);
+    auto u = w.updater();
+    ASSERT_TRUE(u->create());
+    EXPECT_EQ(w.view.installedVersion, "0.0.0.0");
+    EXPECT_FALSE(u->hasTable("TB_VERSOES"));
+    EXPECT_TRUE(u->hasTable("TB_RELEASE"));
+  }
 }
 
 TEST(DatabaseLocation, LocalhostIsTheEmbeddedEngineOnTheMappedPathOthersGoOverTcp) {
@@ -494,17 +502,21 @@ TEST_F(UpdateTest, AVersionThatIsNotANumberStopsBeforeCopying) {
 }
 
 TEST_F(UpdateTest, WithoutTheVersionTableTheProgramEnds) {
-  Workstation local(Place::Local);
-  local.createDatabase(std::nullopt, false);
-  local.write("C:\\ZANTRO\\EML\\A.TXT", "a");
-  local.write("C:\\ZANTRO\\EML\\2503-B.VER", versionLine('S', "\\EML\\A.TXT", "\\EXE\\A.TXT"));
-  auto up = local.updater();
-  ASSERT_TRUE(up->create());
-  EXPECT_EQ(up->activate(), RunResult::Stopped);
-  EXPECT_EQ(local.view.messageTexts(), Strings{"Tabela de versões não existe. Contacte a zantro."});
-  EXPECT_EQ(local.view.messages[0].caption, "Kelvast");
-  EXPECT_FALSE(local.exists("C:\\ZANTRO\\EXE\\A.TXT"));
-  EXPECT_TRUE(local.services.calls.empty());
+  for (const Place place : testing::placesWithADatabase()) {
+    Workstation local(place);
+    SCOPED_TRACE(local.base);
+    local.createDatabase(std::nullopt, false);
+    local.write(local.base + "\\EML\\A.TXT", "a");
+    local.write(local.releaseFolder + "2503-B.VER", versionLine('S', "\\EML\\A.TXT", "\\EXE\\A.TXT"));
+    auto up = local.updater();
+    ASSERT_TRUE(up->create());
+    const Strings callsAtStart = local.services.calls;  // the network case's NET USE query
+    EXPECT_EQ(up->activate(), RunResult::Stopped);
+    EXPECT_EQ(local.view.messageTexts(), Strings{"Tabela de versões não existe. Contacte a zantro."});
+    EXPECT_EQ(local.view.messages[0].caption, "Kelvast");
+    EXPECT_FALSE(local.exists(local.base + "\\EXE\\A.TXT"));
+    EXPECT_EQ(local.services.calls, callsAtStart);
+  }
 }
 
 TEST_F(UpdateTest, AVersionFileThatCannotBeDeletedIsReportedAndTheProcedureGoesOn) {

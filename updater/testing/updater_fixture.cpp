@@ -1,7 +1,9 @@
 #include "updater/testing/updater_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 #include "fb/connection.h"
 #include "fb/statement.h"
@@ -10,6 +12,14 @@
 namespace fs = std::filesystem;
 
 namespace updater::testing {
+
+std::vector<Place> placesWithADatabase() {
+#ifdef _WIN32
+  return {Place::Network};
+#else
+  return {Place::Local, Place::Network};
+#endif
+}
 
 std::string versionLine(char action, const std::string& source, const std::string& destination) {
   std::string line(1, action);
@@ -24,25 +34,80 @@ std::string releaseMarker(const std::string& release, const std::string& date, c
          description + "\r\n";
 }
 
-Workstation::Workstation(Place place) : drives_(tree_.root() / "drives"), services(drives_) {
+namespace {
+
+#ifdef _WIN32
+// On Windows the workstation is this machine's own C: and L: (under Wine, drive letters of
+// its prefix; scripts/windows-build.sh maps L:): what an earlier workstation left there goes.
+void clearDrives() {
+  std::error_code ec;
+  fs::remove_all("C:\\ZANTRO", ec);
+  fs::remove("C:\\SERV.TXT", ec);
+  for (const auto& e : fs::directory_iterator("L:\\", ec)) fs::remove_all(e.path(), ec);
+}
+#endif
+
+// The server that the NET USE output names: this machine ("localhost") on POSIX, where the
+// embedded engine opens the database; on Windows the test server (ZANTRO_FB_SERVER), which
+// the Windows client reaches over TCP and which names C:\ZANTRO\EXE\PADRAO.FDB by an alias.
+std::string networkServer() {
+#ifdef _WIN32
+  const char* server = std::getenv("ZANTRO_FB_SERVER");
+  if (!server || !*server) throw std::runtime_error("the updater's Windows tests need the test server: set ZANTRO_FB_SERVER");
+  return server;
+#else
+  return "localhost";
+#endif
+}
+
+// The payroll database as the fixture opens it. On Windows by the name the updater sends
+// the server (the test server's alias): Wine's Unix name of a file on C: passes through
+// the prefix's "c:" link, whose ':' the server would take for a host.
+db::ConnectParams databaseParams(const fs::path& file) {
+#ifdef _WIN32
+  db::ConnectParams params = db::testing::paramsFor(db::testing::Engine::Server, file);
+  params.database = networkServer() + ":C:\\ZANTRO\\EXE\\PADRAO.FDB";
+  return params;
+#else
+  return db::testing::paramsFor(db::testing::Engine::Embedded, file);
+#endif
+}
+
+}  // namespace
+
+Workstation::Workstation(Place place)
+    : drives_(tree_.root() / "drives"), server(networkServer()), services(drives_) {
+#ifdef _WIN32
+  // The fixture empties C:\ZANTRO and L:, so only on a machine that says they are the tests'.
+  const char* own = std::getenv("ZANTRO_TEST_WORKSTATION");
+  if (!own || !*own)
+    throw std::runtime_error("the updater's Windows tests empty C:\\ZANTRO and L: of this machine: set "
+                             "ZANTRO_TEST_WORKSTATION where they are the tests' (windows-build.sh does, in its Wine prefix)");
+  if (!fs::is_directory("L:\\")) throw std::runtime_error("the updater's Windows tests need drive L: (windows-build.sh maps it)");
+  clearDrives();
+#else
   // C: holds the database: a link to a folder whose path the engine can open (no ':').
   tree_.folder("drives/drive_c");
   fs::create_directory_symlink("drive_c", tree_.root() / "drives/c:");
-  if (place == Place::Local) {
-    executable_ = tree_.file("drives/c:/ZANTRO/EXE/kelvast", "program");
-    currentDirectory_ = tree_.folder("drives/c:/ZANTRO/EXE");
-    base = "C:\\ZANTRO";
-    releaseFolder = "C:\\ZANTRO\\EML\\";
-  } else {
-    executable_ = tree_.file("drives/l:/ZANTRO/EXE/kelvast", "program");
-    currentDirectory_ = tree_.folder("drives/l:/ZANTRO/EXE");
-    base = "L:\\ZANTRO";
-    releaseFolder = "L:\\ZANTRO\\EML\\";
-    services.netUseOutput = "Nome local        L:\r\nNome remoto       \\\\localhost\\zantro\r\n";
+#endif
+  const std::string drive = place == Place::Local ? "C:" : "L:";
+  base = drive + "\\ZANTRO";
+  releaseFolder = base + "\\EML\\";
+  executable_ = native(base + "\\EXE\\kelvast");
+  write(base + "\\EXE\\kelvast", "program");
+  currentDirectory_ = executable_.parent_path();
+  if (place == Place::Network) {
+    services.netUseOutput = "Nome local        L:\r\nNome remoto       \\\\" + server + "\\zantro\r\n";
     write("L:\\INS\\ZANTRO.INI", "[BANCO]\r\nSERVIDOR=localhost\r\n\r\n[PASTAS]\r\nX=1\r\nHOOT=C:\\ZANTRO\\\r\n");
   }
-  tree_.folder("drives/c:/ZANTRO/EXE");
+  fs::create_directories(native("C:\\ZANTRO\\EXE"));
   fs::create_directories(native(releaseFolder));
+}
+
+Workstation::~Workstation() {
+#ifdef _WIN32
+  clearDrives();
+#endif
 }
 
 fs::path Workstation::native(const std::string& windowsPath) const { return drives_.resolve(windowsPath); }
@@ -73,9 +138,7 @@ fs::path Workstation::databaseFile() const {
 }
 
 void Workstation::createDatabase(std::optional<std::string> installed, bool withVersionTable) {
-  db::ConnectParams params = db::testing::paramsFor(db::testing::Engine::Embedded,
-                                                    databaseFile());
-  db::Connection c = db::Connection::create(params, 8192, false);
+  db::Connection c = db::Connection::create(databaseParams(databaseFile()), 8192, false);
   if (withVersionTable) c.execute("create table TB_VERSOES (VERSAO_SYS varchar(20))");
   c.execute("create table TB_RELEASE (NR_RELEASE varchar(20), DATA_RELEASE date, VERSAO varchar(20), "
             "DESCRICAO varchar(60))");
@@ -89,8 +152,7 @@ void Workstation::createDatabase(std::optional<std::string> installed, bool with
 }
 
 void Workstation::setInstalledVersion(const std::string& version) const {
-  db::Connection c = db::Connection::attach(
-      db::testing::paramsFor(db::testing::Engine::Embedded, databaseFile()));
+  db::Connection c = db::Connection::attach(databaseParams(databaseFile()));
   db::Statement update(c, "update TB_VERSOES set VERSAO_SYS = :V");
   update.setText("V", version);
   update.execute();
@@ -98,8 +160,7 @@ void Workstation::setInstalledVersion(const std::string& version) const {
 }
 
 std::vector<std::vector<std::string>> Workstation::releaseRows() const {
-  db::Connection c = db::Connection::attach(
-      db::testing::paramsFor(db::testing::Engine::Embedded, databaseFile()));
+  db::Connection c = db::Connection::attach(databaseParams(databaseFile()));
   db::Statement select(c, "select NR_RELEASE, DATA_RELEASE, VERSAO, DESCRICAO from TB_RELEASE");
   std::vector<std::vector<std::string>> rows;
   select.open();

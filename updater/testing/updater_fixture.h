@@ -1,8 +1,15 @@
-// A temporary workstation for the updater's tests: drive folders mapped into a temporary
-// folder (C: a symbolic link to "drive_c", L: a folder), the updater's executable and current directory on C: (the local case) or on
-// L: (the network case, whose NET USE output names "localhost" and whose network INI
-// points at C:\ZANTRO\), and the payroll database C:\ZANTRO\EXE\PADRAO.FDB on the
-// embedded engine.
+// A temporary workstation for the updater's tests: the updater's executable and current
+// directory on C: (the local case) or on L: (the network case, whose NET USE output names
+// the server and whose network INI points at C:\ZANTRO\), and the payroll database
+// C:\ZANTRO\EXE\PADRAO.FDB. On POSIX the drives are folders mapped into a temporary folder
+// (C: a symbolic link to "drive_c", L: a folder), the server is "localhost" and the
+// embedded engine opens the database. On Windows (under Wine) the drives are the machine's
+// own C: and L: (the Wine prefix's; windows-build.sh maps L:), emptied of what the
+// workstation writes when it is made and when it goes, so one workstation at a time and
+// only where ZANTRO_TEST_WORKSTATION is set (never on an office's machine); the
+// server is the test server (ZANTRO_FB_SERVER), whose alias for C:\ZANTRO\EXE\PADRAO.FDB
+// opens the file on the prefix's C: (windows-build.sh sets it), as a Windows server opens
+// its own path.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +27,12 @@ namespace updater::testing {
 
 enum class Place { Local, Network };
 
+// The places where a workstation's database can be opened here: both on POSIX; on Windows
+// the network one only, since the local case names its database "localhost:C:\...", a local
+// attach that needs a Windows server or its embedded engine, which neither Wine nor the
+// test client has.
+std::vector<Place> placesWithADatabase();
+
 // One line of a version file: the action, then both paths in their fixed columns.
 std::string versionLine(char action, const std::string& source, const std::string& destination);
 
@@ -34,6 +47,9 @@ class Workstation {
 
  public:
   explicit Workstation(Place place);
+  ~Workstation();
+  Workstation(const Workstation&) = delete;
+  Workstation& operator=(const Workstation&) = delete;
 
   // The native path of a Windows path text (drive mapped, case as on disk).
   std::filesystem::path native(const std::string& windowsPath) const;
@@ -61,6 +77,7 @@ class Workstation {
 
   std::string base;           // the base folder: "C:\ZANTRO" or "L:\ZANTRO"
   std::string releaseFolder;  // with its trailing backslash
+  std::string server;         // the server that the NET USE output names
   FakeServices services;
   RecordingView view;
 
