@@ -10,6 +10,7 @@
 
 #include "fb/catalogue.h"
 #include "fb/connection.h"
+#include "paths/environment_for_tests.h"
 #include "fb/error.h"
 #include "fb/statement.h"
 #include "fb/testing/test_database.h"
@@ -480,8 +481,7 @@ TEST(WireCompression, TheServerCompressesTheAttachmentThatAsksForIt) {
 // The office's setting: on and off in their usual spellings, anything else the default.
 TEST(WireCompression, SettingReadsOnOffOrNothing) {
   const char* const name = "ZANTRO_WIRE_COMPRESSION";
-  const char* const before = std::getenv(name);
-  const std::string kept = before ? before : "";
+  const paths::testing::EnvironmentVariable kept(name, std::nullopt);
   const struct {
     const char* value;
     std::optional<bool> expected;
@@ -490,10 +490,9 @@ TEST(WireCompression, SettingReadsOnOffOrNothing) {
                {"maybe", std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
-    c.value ? setenv(name, c.value, 1) : unsetenv(name);
+    paths::testing::setEnvironmentVariable(name, c.value ? std::optional<std::string>(c.value) : std::nullopt);
     EXPECT_EQ(db::wireCompressionSetting(), c.expected);
   }
-  before ? setenv(name, kept.c_str(), 1) : unsetenv(name);
 }
 
 }  // namespace

@@ -6,37 +6,15 @@
 #include <optional>
 
 #include "paths/path_error.h"
+#include "paths/environment_for_tests.h"
 #include "paths/temp_tree_for_tests.h"
 
 namespace fs = std::filesystem;
 using paths::DriveMap;
+using paths::testing::EnvironmentVariable;
 using paths::testing::TempTree;
 
 namespace {
-
-void setVariable(const char* name, const std::optional<std::string>& value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value->c_str() : "");  // an empty value removes the variable
-#else
-  value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-#endif
-}
-
-// Sets (or, with nullopt, unsets) an environment variable and puts the old value back.
-class EnvironmentVariable {
- public:
-  EnvironmentVariable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setVariable(name, value);
-  }
-  ~EnvironmentVariable() { setVariable(name_, old_); }
-  EnvironmentVariable(const EnvironmentVariable&) = delete;
-  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(DriveMap, ToNativeMapsDriveLettersAndSeparators) {
   DriveMap drives("/r");
