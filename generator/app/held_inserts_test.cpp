@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "fb/statement.h"
 #include "run/testing/test_body.h"
 #include "fb/testing/test_database.h"
+#include "paths/environment_for_tests.h"
 
 namespace {
 
@@ -50,25 +52,6 @@ struct Variant {
     return db::testing::engineName(engine) + (compressed ? ", compressed" : "") +
            (rowsPerBatch > 1 ? ", up to " + std::to_string(rowsPerBatch) + " rows per block" : ", row by row");
   }
-};
-
-// The wire compression setting for a scope; the value before comes back at its end.
-class CompressionForScope {
- public:
-  explicit CompressionForScope(bool on) {
-    const char* before = std::getenv(kName);
-    had_ = before != nullptr;
-    kept_ = before ? before : "";
-    on ? setenv(kName, "on", 1) : unsetenv(kName);
-  }
-  ~CompressionForScope() { had_ ? setenv(kName, kept_.c_str(), 1) : unsetenv(kName); }
-  CompressionForScope(const CompressionForScope&) = delete;
-  CompressionForScope& operator=(const CompressionForScope&) = delete;
-
- private:
-  static constexpr const char* kName = "ZANTRO_WIRE_COMPRESSION";
-  bool had_ = false;
-  std::string kept_;
 };
 
 // What one run of the month left: the report and the tables.
@@ -105,7 +88,8 @@ class HeldInsertsEquivalence : public ::testing::Test {
     gen::testing::RecordingUi ui;
     RunResult result;
     {
-      const CompressionForScope compression(v.compressed);
+      const paths::testing::EnvironmentVariable compression(
+          "ZANTRO_WIRE_COMPRESSION", v.compressed ? std::optional<std::string>("on") : std::nullopt);
       gen::RunContext ctx{gen::Arguments(args), ui, paths::DriveMap(folder_.path())};
       gen::startUp(ctx);
       ctx.setStoredMonthPolicy(gen::StoredMonthPolicy::Add);  // the second run adds to the first
