@@ -17,17 +17,10 @@ agents="${3:-300}"
 rm -rf "$out"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
-tables=(SIMAP SIMDS SIMIR SIMCR SIMFP SIMAF SIMBS SIMPN)
 export ZANTRO_DRIVES="$out/drives"
 mkdir -p "$ZANTRO_DRIVES"
 
-dump_tables() {  # database, folder
-  for t in "${tables[@]}"; do
-    echo "set list on; select * from $t;" |
-      isql-fb -q -user SYSDBA -password "$ISC_PASSWORD" "$1" | awk 'BEGIN{RS=""} {gsub(/\n/, "|"); print}' |
-      sort >"$2/$t.rows"
-  done
-}
+. "$(dirname "$0")/sim-table-rows.sh"
 
 blank() {  # file: the check's time and the snapshot's folder blanked
   sed -i -e "s#$out#OUT#g" -e 's#[0-9][0-9]/[0-9][0-9]/[0-9]\{4\} [0-9][0-9]:[0-9][0-9]#DD/MM/AAAA HH:MM#g' "$1"

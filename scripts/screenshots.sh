@@ -41,17 +41,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Repeats a command every tenth of a second until it succeeds or SECONDS have passed.
-wait_for() {
-  local seconds=$1 i
-  shift
-  for ((i = 0; i < seconds * 10; i++)); do
-    "$@" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-ended() { ! kill -0 "$1" 2>/dev/null; }
+. scripts/waiting.sh
 fail() {
   echo "screenshots: $*" >&2
   keep_work=1

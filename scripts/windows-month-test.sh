@@ -26,14 +26,7 @@ trap 'rm -rf "$out"' EXIT
 mkdir -p "$out/program"
 cp "$windows/bin/tovrane.exe" "$windows"/fbclient/install/*.dll "$out/program/"
 
-tables=(SIMAP SIMDS SIMIR SIMCR SIMFP SIMAF SIMBS SIMPN)
-dump_tables() {  # database, folder
-  for t in "${tables[@]}"; do
-    echo "set list on; select * from $t;" |
-      isql-fb -q -user SYSDBA -password "$ISC_PASSWORD" "$1" | awk 'BEGIN{RS=""} {gsub(/\n/, "|"); print}' |
-      sort >"$2/$t.rows"
-  done
-}
+. scripts/sim-table-rows.sh
 blank() {  # file: the copy's folder (either spelling) and the check's time blanked
   local side=$1 file=$2 windows_form
   windows_form="Z:$(echo "$out/$side" | sed 's#/#\\\\#g')"

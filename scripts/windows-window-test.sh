@@ -43,16 +43,7 @@ fail() {
   keep_work=1
   exit 1
 }
-wait_for() {  # SECONDS COMMAND...: every tenth of a second until it succeeds
-  local seconds=$1 i
-  shift
-  for ((i = 0; i < seconds * 10; i++)); do
-    "$@" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-ended() { ! kill -0 "$1" 2>/dev/null; }
+. scripts/waiting.sh
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_named "$1")" ]; }
 

@@ -1,5 +1,6 @@
 #include "sim/sim_records.h"
 
+#include "text/text.h"
 
 namespace gen::sim {
 
@@ -198,22 +199,11 @@ const std::vector<ColumnInfo>& columnInfos() {
   return infos;
 }
 
-bool sameColumn(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const ColumnInfo* columnInfo(std::string_view column) {
   for (const ColumnInfo& info : columnInfos())
-    if (sameColumn(info.column, column)) return &info;
+    if (text::equalsIgnoreCase(info.column, column)) return &info;
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include "updater/win32/copy_animation.h"
 #include "win32/message_loop.h"
+#include "win32/owned_window.h"
 #include "win32/screen_units.h"
 #include "win32/wide_text.h"
 
@@ -92,15 +93,7 @@ void Win32MainWindow::create() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &Win32MainWindow::procedure;
-  wc.hInstance = instance;
-  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = white_->handle();
-  wc.lpszClassName = kClassName;
-  RegisterClassExW(&wc);
+  win32::registerWindowClass(kClassName, &Win32MainWindow::procedure, white_->handle());
 
   const win32::ScreenUnits& u = *units_;
   window_ = CreateWindowExW(0, kClassName, win32::widen(kWindowCaption).c_str(), kStyle, CW_USEDEFAULT,
@@ -162,14 +155,7 @@ void Win32MainWindow::run() {
 }
 
 LRESULT CALLBACK Win32MainWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<Win32MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->window_ = window;
-  }
-  auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  return self->handle(message, wParam, lParam);
+  return win32::forwardToOwner(window, message, wParam, lParam, &Win32MainWindow::window_, &Win32MainWindow::handle);
 }
 
 LRESULT Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
